@@ -111,7 +111,7 @@ public:
     // Raw 8N1 at baud (as for OpenComConfig), no flow control, DTR and RTS low (ignored by devices
     // without modem lines), both queues purged. Closes a port already open.
     int open(const std::string &name, long baud);
-    // Purges both queues and closes; harmless when closed.
+    // Drops unread input and closes (written bytes have drained); harmless when closed.
     void close();
     bool isOpen() const { return fd_ >= 0; }
     // Writes all bytes; the kernel must take them within n times

@@ -69,7 +69,9 @@ int SerialPort::open(const std::string &name, long baud) {
 void SerialPort::close() {
     if (fd_ < 0)
         return;
-    SerialFlush(fd_, TCIOFLUSH);
+    // Writes have drained already; flushing the output here would throw away
+    // bytes the peer has not read yet (a pseudo-terminal keeps them for it).
+    SerialFlush(fd_, TCIFLUSH);
     SerialCloseDevice(fd_);
     fd_ = -1;
 }

@@ -1,0 +1,81 @@
+// The installed program as the main program starts it: a process with the
+// port, the rate and the HEX file on its command line, and its exit status.
+#include <gtest/gtest.h>
+
+#include "flasher/flasher.h"
+#include "tests/fakes/bootloader/fake_bootloader.h"
+#include "tests/flasher/flasher_support.h"
+
+using flashertest::RunTool;
+using flashertest::TempDir;
+using zorvtest::FakeBootloader;
+
+namespace {
+
+const std::string kTervane = std::string(ZORV_STAGE_DIR) + "/tervane";
+
+TEST(FlasherProcess, CommandLineFaultsGiveNonZeroStatus)
+{
+    const struct {
+        std::vector<std::string> words;
+        int status;
+        const char *message;
+    } cases[] = {
+        {{}, kTervaneUsage, "Please use -i option"},
+        {{"-i", "COM1", "-q"}, kTervaneUsage, "Unknown option `q'"},
+        {{"-i", "/nonexistent/tty", "-b", "0"}, kTervaneUsage, "Bad baud rate: 0"},
+        {{"-i", "COM1", "/nonexistent/zorv-gas.hex"}, kTervaneFailed, "Can't open file: /nonexistent/zorv-gas.hex"},
+        {{"-i", "/nonexistent/tty"}, kTervaneFailed, "OpenConnection(&ComDev, pInterfaceName, pBaudRate) != NULL"},
+    };
+    for (const auto &c : cases) {
+        std::vector<std::string> argv = {kTervane};
+        argv.insert(argv.end(), c.words.begin(), c.words.end());
+        const auto result = RunTool(argv, 30);
+        EXPECT_EQ(result.status, c.status) << result.output;
+        EXPECT_NE(result.output.find(c.message), std::string::npos) << result.output;
+    }
+}
+
+TEST(FlasherProcess, SilentBootloaderEndsWithTimeOutAndNonZeroStatus)
+{
+    FakeBootloader fake(FAMILY_ROW32, 0x00C1, 0x10, 9);
+    fake.setWaitForEntry(true);  // the entry never came: the device does not answer
+    ASSERT_TRUE(fake.start());
+    const auto result = RunTool({kTervane, "-i", "COM9", "-b", "115200", "/dev/null"}, 30);
+    EXPECT_EQ(result.status, kTervaneFailed) << result.output;
+    EXPECT_NE(result.output.find("\nFailed: no reply from the device: the device id (BL_READ_ID)"), std::string::npos)
+        << result.output;
+}
+
+// As the firmware update does it: the entry frames at 19200 baud, then the
+// programmer on the same COM number with "-i", "-b" and the HEX file.
+TEST(FlasherProcess, UpdateAsTheMainProgramRunsItEndsWithStatusZero)
+{
+    TempDir dir;
+    FakeBootloader fake(dsPIC33F, 0x00C1, 0x30, 9);
+    fake.setInstruction(0, 0x040200);
+    ASSERT_TRUE(fake.start());
+    {
+        SerialPort entry;
+        ASSERT_EQ(entry.open("COM9", 19200), kComOk);
+        const auto &bytes = flashertest::kBootloaderEntry;
+        ASSERT_EQ(entry.write(bytes.data(), bytes.size(), 1), static_cast<int>(bytes.size()));
+        ASSERT_TRUE(fake.waitForBootloader(5));
+    }
+    const std::vector<uint8_t> image = flashertest::RandomImage(0x1000, 99);
+    const std::string hex = dir.path("zorv-gas.hex");
+    ASSERT_TRUE(flashertest::SrecCatHex(dir, image, 0x0800, hex));
+
+    const auto result = RunTool({kTervane, "-i", "COM9", "-b", "115200", hex}, 60);
+    EXPECT_EQ(result.status, kTervaneOk) << result.output;
+    EXPECT_NE(result.output.find("Update Program Successful!"), std::string::npos) << result.output;
+    EXPECT_EQ(fake.entryBaud(), 19200);
+    EXPECT_TRUE(fake.waitForResets(1, 5));
+    EXPECT_EQ(fake.instruction(0), 0x040200u);
+    for (const auto &[address, value] : flashertest::ExpectedInstructions(image, 0x0800))
+        ASSERT_EQ(fake.instruction(address), value) << address;
+    for (const auto &command : fake.commands())
+        EXPECT_EQ(command.lineBaud, 115200);
+}
+
+} // namespace
