@@ -1,0 +1,329 @@
+// Settings pages: the ECU settings address map with its stored forms, the
+// built-in tables and default injector bodies, and the ring contents.
+//
+// Thread rules: the map, the conversions, the tables and the ring data are
+// constant and may be used from any thread. The ring builders and the
+// default-table writers run on the user-interface thread (the thread variant
+// on a pool thread) and call the user-interface model and the link's
+// transmit writers. Functions report a bad argument or a value that does not
+// fit with a negative code and change nothing.
+#pragma once
+
+#include "link/link.h"
+
+// ---- ECU settings address map ----
+// EEPROM word addresses; a run is named by its first word. EE_CYLINDERS and
+// EE_GAS_OUT_MASK come with the link, which names them for its own request.
+static_assert(EE_CYLINDERS == 0xF024 && EE_GAS_OUT_MASK == 0xF1F6);
+
+// Sensors page, read back by the Sensors reply.
+inline constexpr unsigned EE_LAMBDA1_TYPE = 0xF004;
+inline constexpr unsigned EE_LAMBDA2_TYPE = 0xF006;
+inline constexpr unsigned EE_GAS_TEMP_SENSOR = 0xF008;
+inline constexpr unsigned EE_REDUCER_TEMP_SENSOR = 0xF00A;
+inline constexpr unsigned EE_LEAK_DETECTOR = 0xF00C;
+inline constexpr unsigned EE_LEAK_ALARM = 0xF00E;
+inline constexpr unsigned EE_LEVEL_SENSOR = 0xF010;
+inline constexpr unsigned EE_LEVEL_THRESHOLDS = 0xF012;  // 4 words, lowest lamp first
+inline constexpr unsigned EE_INJECTOR_TYPE = 0xF01A;
+inline constexpr unsigned EE_INJ_PEAK_TIME = 0xF01C;
+inline constexpr unsigned EE_INJ_PWM_DUTY = 0xF01E;
+inline constexpr unsigned EE_MAP_SENSOR_TYPE = 0xF2A0;
+inline constexpr unsigned EE_PRESSURE_SENSOR_TYPE = 0xF2A2;
+inline constexpr unsigned EE_RPM_SOURCE = 0xF2AC;
+
+// Change-over page.
+inline constexpr unsigned EE_DISPLACEMENT = 0xF022;
+inline constexpr unsigned EE_FUEL = 0xF026;
+inline constexpr unsigned EE_INJECTION_TYPE = 0xF028;
+inline constexpr unsigned EE_SWITCH_RPM = 0xF02A;
+inline constexpr unsigned EE_SWITCH_REDUCER_TEMP = 0xF02C;
+inline constexpr unsigned EE_SWITCH_PGAS_MIN = 0xF02E;
+inline constexpr unsigned EE_SWITCH_MODE = 0xF030;
+inline constexpr unsigned EE_OVERLAP_TIME = 0xF032;
+inline constexpr unsigned EE_BUZZER = 0xF034;
+inline constexpr unsigned EE_CHECK_CAUTION = 0xF2A6;
+inline constexpr unsigned EE_LESS_GAS_CAUTION = 0xF2A8;
+inline constexpr unsigned EE_SEQUENCE = 0xF2AE;
+inline constexpr unsigned EE_MIN_IMPULSE = 0xF2B0;
+inline constexpr unsigned EE_IGNITION_TYPE = 0xF2B2;
+inline constexpr unsigned EE_USER_FUNCTION = 0xF2BE;
+
+// Gas/Petrol page.
+inline constexpr unsigned EE_IDLE_RPM = 0xF038;
+inline constexpr unsigned EE_LOW_SPEED_MODE = 0xF03A;
+inline constexpr unsigned EE_HIGH_RPM = 0xF03C;
+inline constexpr unsigned EE_HIGH_TINJ_PETROL_MIN = 0xF03E;
+inline constexpr unsigned EE_RETURN_REDUCER_TEMP = 0xF040;
+inline constexpr unsigned EE_RETURN_GAS_PRESSURE = 0xF042;
+inline constexpr unsigned EE_HIGH_SPEED_MODE = 0xF2B4;
+inline constexpr unsigned EE_ACCELERATION = 0xF2BC;
+
+// Kmain pages: the K-B table.
+inline constexpr unsigned EE_KB_TINJ_PETROL = 0xF046;  // 5 words
+inline constexpr unsigned EE_KB_K_MAIN = 0xF050;       // 5 words
+inline constexpr unsigned EE_KB_T_OFFSET = 0xF05A;     // 5 words
+inline constexpr unsigned EE_KB_GLOBAL_K = 0xF20A;
+inline constexpr unsigned EE_KB_GLOBAL_B = 0xF20C;
+
+// MAPRPM page.
+inline constexpr unsigned EE_MAPRPM_MAP_AXIS = 0xF070;  // 4 words
+inline constexpr unsigned EE_MAPRPM_RPM_AXIS = 0xF078;  // 12 words
+inline constexpr unsigned EE_MAPRPM_BODY = 0xF090;      // 48 words, 12 a row
+
+// TEMP page.
+inline constexpr unsigned EE_REDUCER_TEMP_AXIS = 0xF0F4;  // 8 words
+inline constexpr unsigned EE_REDUCER_TEMP_CORR = 0xF104;  // 9 words
+inline constexpr unsigned EE_GAS_TEMP_AXIS = 0xF118;      // 8 words
+inline constexpr unsigned EE_GAS_TEMP_CORR = 0xF128;      // 9 words
+
+// Pressure and Injector pages.
+inline constexpr unsigned EE_PRESSURE_AXIS = 0xF210;  // 15 words
+inline constexpr unsigned EE_PRESSURE_CORR = 0xF22E;  // 15 words
+inline constexpr unsigned EE_INJECTOR_AXIS = 0xF24E;  // 20 words
+inline constexpr unsigned EE_INJECTOR_CORR = 0xF276;  // 20 words
+
+// MAP page.
+inline constexpr unsigned EE_MAP_TINJ_AXIS = 0xF13E;  // 12 words
+inline constexpr unsigned EE_MAP_RPM_AXIS = 0xF156;   // 6 words
+inline constexpr unsigned EE_MAP_K_BODY = 0xF162;     // 72 words, 6 a row
+inline constexpr unsigned EE_PC_SWITCH = 0xF2A4;
+
+// Words outside the page replies.
+inline constexpr unsigned EE_SYSTEM_WORK_TIME = 0xF1FA;  // 2 words
+inline constexpr unsigned EE_GAS_WORK_TIME = 0xF1FE;     // 2 words
+inline constexpr unsigned EE_TPG_CHANNEL = 0xF208;
+inline constexpr unsigned EE_MANAGE_RECORD = 0xF2B6;     // 3 words
+
+// Table groups: runs above named as wholes.
+inline constexpr unsigned EE_KB_TABLE = 0xF046;           // 15 words
+inline constexpr unsigned EE_MAPRPM_TABLE = 0xF070;       // 64 words
+inline constexpr unsigned EE_REDUCER_TEMP_TABLE = 0xF0F4; // 17 words
+inline constexpr unsigned EE_GAS_TEMP_TABLE = 0xF118;     // 17 words
+inline constexpr unsigned EE_MAP_TABLE = 0xF13E;          // 90 words
+inline constexpr unsigned EE_PRESSURE_TABLE = 0xF210;     // 30 words
+inline constexpr unsigned EE_INJECTOR_TABLE = 0xF24E;     // 40 words
+
+// The range the map covers, first and last word.
+inline constexpr unsigned EE_FIRST_WORD = 0xF004;
+inline constexpr unsigned EE_LAST_WORD = 0xF2BE;
+
+// Values of the settings record (and of the settings file before its padding).
+inline constexpr int EE_RECORD_VALUES = 254;
+
+// Stored forms: how a shown value becomes its word.
+enum EeForm {
+    EE_FORM_RAW,          // the integer as shown; for a ring, the item's value
+    EE_FORM_TICKS,        // ms x 312.5: ECU ticks of 3.2 us
+    EE_FORM_TICKS_OFFSET, // ms x 312.5 + 10000: signed offset, 10000 is 0 ms
+    EE_FORM_PERCENT_X10,  // % x 10: 1000 is 100 %
+    EE_FORM_MS_X100,      // ms x 100: hundredths of a millisecond
+    EE_FORM_CELSIUS,      // degrees Celsius + 20
+    EE_FORM_CORRECTION,   // value + 100: -100..+100 stored as 0..200
+    EE_FORM_ADC,          // volts as 10-bit counts at 5 V full scale
+    EE_FORM_BIT_MASK,     // bit i stands for cylinder i + 1
+    EE_FORM_TENTHS,       // value x 10
+};
+
+// Error codes of the conversions and look-ups.
+enum EeStatus {
+    kEeOk = 0,
+    kEeErrBadArgument = -1, // null pointer, unknown form or table, not a number
+    kEeErrRange = -2,       // the value does not fit its word, or the cell has no word
+};
+
+// No command code: the word is never read back.
+inline constexpr int EE_NO_REPLY = -1;
+// Not in the settings record.
+inline constexpr int EE_NOT_IN_FILE = -1;
+
+// One setting or table of the map. A run of iCount words covers uiAddress,
+// uiAddress + 2, ...; its words stand in the reply from iReplyWord on and in
+// the settings record from iFileIndex on, in address order.
+struct EeEntry {
+    const char *pcName;
+    unsigned uiAddress;
+    int iCount;
+    EeForm eForm;
+    const char *pcUnit;  // "" for codes without a unit
+    int iReplyCmd;       // command code of the reply that reads it back, or EE_NO_REPLY
+    int iReplyWord;      // word index of its first word in that reply
+    int iFileIndex;      // settings-record index of its first word, or EE_NOT_IN_FILE
+};
+
+// A named run of words: the table groups and the words the PC leaves alone.
+struct EeRun {
+    const char *pcName;  // null for the unused words
+    unsigned uiAddress;
+    int iCount;
+};
+
+// The map in the order of the page replies and the settings record.
+extern const EeEntry astEeMap[];
+extern const int iEeMapCount;
+extern const EeRun astEeGroups[];
+extern const int iEeGroupCount;
+// Words of the range that no frame of the system names.
+extern const EeRun astEeUnused[];
+extern const int iEeUnusedCount;
+
+// The entry whose run covers the word at address, or null.
+const EeEntry *pstEeFind(unsigned address);
+// The entry of that name, or null.
+const EeEntry *pstEeByName(const char *name);
+// The address of the word that the settings record keeps at index
+// (0..EE_RECORD_VALUES-1); kEeErrRange for another index.
+int iEeFileAddress(int index, unsigned *address);
+
+// Shown value to word: scale and offset of the form, rounded half up to the
+// nearest step. A shown single-precision value is taken as the decimal it
+// shows (2.3 ms gives 230, 1.4 ms in ticks 438). A result outside 0..65535 is
+// refused with kEeErrRange and *word is left alone.
+int iEeWordFromShown(EeForm form, double shown, unsigned *word);
+// Word to shown value: the inverse of the form (word x 0.0032 ms, word - 20, ...).
+// An unknown form gives the word unchanged.
+double fEeShownFromWord(EeForm form, unsigned word);
+
+// Calibration tables whose cells map onto words (row and column from 1, as
+// the table controls count them).
+enum EeCellTable {
+    EE_CELLS_REDUCER_TEMP,  // TEMP page, table 2
+    EE_CELLS_GAS_TEMP,      // TEMP page, table 3
+    EE_CELLS_PRESSURE,      // Pressure page, table 5
+    EE_CELLS_INJECTOR,      // Injector page, table 3
+    EE_CELLS_MAP,           // MAP page, table 7
+    EE_CELLS_MAPRPM,        // MAPRPM page, table 2
+};
+// The word and stored form of a cell; kEeErrRange for a cell without a word
+// (the corner of the MAP tables, a cell outside the table).
+int iEeCellWord(EeCellTable table, int row, int column, unsigned *address, EeForm *form);
+
+// ---- Built-in tables ----
+
+inline constexpr int INJ_BODY_ENTRIES = 144;   // a CNG half and an LPG half
+inline constexpr int INJ_HALF_ENTRIES = 72;    // 12 rows of petrol time by 6 columns of speed
+inline constexpr int INJ_BODY_ROWS = 12;
+inline constexpr int INJ_BODY_COLUMNS = 6;
+
+// Values of the fuel ring (EE_FUEL).
+inline constexpr int FUEL_CNG = 1;
+inline constexpr int FUEL_LPG = 2;
+
+// Default axes of the MAP table: engine speed in rpm, petrol time in 0.01 ms.
+extern const unsigned uiRPM[INJ_BODY_COLUMNS];
+extern const unsigned uiTPETROL[INJ_BODY_ROWS];
+// Default K bodies in percent; entry 6i + j of a half is row i, column j.
+extern const unsigned uiZorvInjCNGLPG[INJ_BODY_ENTRIES];
+extern const unsigned uiTartariniInjCNGLPG[INJ_BODY_ENTRIES];
+extern const unsigned uiEVO07InjCNGLPG[INJ_BODY_ENTRIES];
+extern const unsigned uiEVO08InjCNGLPG[INJ_BODY_ENTRIES];
+extern const unsigned uiUnKnownInjCNGLPG[INJ_BODY_ENTRIES];
+
+// The body that a confirmed injector type loads (1 own, 2 and 4, 3 and 74,
+// 84; every other type the own body).
+const unsigned *uiPtrInjDefaultBody(int injectorType);
+// The body chosen by type 1 to 4 (the thread variant and the adaptive result);
+// every other type the own body.
+const unsigned *uiPtrInjBodyOfType(int injectorType);
+// The half of a body for the fuel: FUEL_LPG the LPG half, any other value the CNG half.
+const unsigned *uiPtrInjBodyHalf(const unsigned *body, int fuel);
+
+// Has nothing to do: no code chooses a gas-temperature curve.
+void upDateGTDataPtr(int type);
+
+// ---- Ring contents ----
+
+// Every ring of the Sensors, Change-over, Gas/Petrol and production-record
+// pages. An item's value is the ECU's code of the setting, never its index.
+enum RingList {
+    RING_LAMBDA_TYPE,         // Sensors 2, 3
+    RING_TEMP_SENSOR,         // Sensors 4, 5
+    RING_MAP_SENSOR,          // Sensors 7
+    RING_LEAK_DETECTOR,       // Sensors 9
+    RING_LEVEL_SENSOR,        // Sensors 11
+    RING_LEVEL_THRESHOLD,     // Sensors 16, 15, 14, 13
+    RING_INJECTOR_TYPE,       // Sensors 12
+    RING_DISPLACEMENT,        // Change-over 11
+    RING_CYLINDERS,           // Change-over 5
+    RING_FUEL,                // Change-over 3
+    RING_SWITCH_RPM,          // Change-over 17
+    RING_SWITCH_REDUCER_TEMP, // Change-over 9
+    RING_OVERLAP_TIME,        // Change-over 10
+    RING_SWITCH_PGAS_MIN,     // Change-over 19
+    RING_RETURN_REDUCER_TEMP, // Gas/Petrol 12
+    RING_RETURN_GAS_PRESSURE, // Gas/Petrol 13
+    RING_YEAR,                // production record 9
+    RING_MONTH,               // production record 3
+    RING_DAY,                 // production record 2
+    RING_MANAGE_CYLINDERS,    // production record 8
+    RING_COUNT,               // production record 5
+    RING_SERIAL_MODE,         // production record 4
+    // Rings that the language pass fills; labels in words come from the text
+    // catalogue, the values are the same in every language.
+    RING_RPM_SOURCE,          // Sensors 6
+    RING_PRESSURE_SENSOR,     // Sensors 8
+    RING_LEAK_ALARM,          // Sensors 10
+    RING_INJECTION_TYPE,      // Change-over 7
+    RING_SWITCH_MODE,         // Change-over 8
+    RING_SEQUENCE,            // Change-over 13
+    RING_BUZZER,              // Change-over 18
+    RING_CHECK_CAUTION,       // Change-over 15
+    RING_USER_FUNCTION,       // Change-over 14
+    RING_MIN_IMPULSE,         // Change-over 4
+    RING_LESS_GAS_CAUTION,    // Change-over 16
+    RING_IGNITION_TYPE,       // Change-over 6
+    RING_LIST_COUNT
+};
+
+// Room for the longest label, with its terminating zero.
+inline constexpr int RING_LABEL_SIZE = 32;
+
+// Number of items of a ring; kEeErrBadArgument for an unknown ring.
+int iRingItemCount(RingList ring);
+// Item index (0 = first shown) of a ring: its value, and its label (UTF-8)
+// into label[size]. Returns 0, or 1 when the label is a word of the text
+// catalogue (label is then ""), or a negative code (bad ring, index, pointer,
+// or a label that does not fit: nothing written).
+int iRingItem(RingList ring, int index, char *label, int size, int *value);
+
+// ---- Filling the rings (user-interface thread, at start-up) ----
+
+// Empties a ring and appends the items of list in display order. Rings whose
+// labels are words of the text catalogue are left to the language pass:
+// kEeErrBadArgument. Returns 0 or the first failing platform code.
+int iRingFill(int panel, int control, RingList ring);
+
+// The item builders, each on one page: Change-over, Sensors, Gas/Petrol (with
+// its start values) and production record (with its start values). The
+// ...On forms take the page's handle; the others work on the program's
+// pages (iDisplayPl). Platform codes are not reported, as at start-up
+// nothing could be done about them.
+void SwtoGasItemAddOn(int changeoverPanel);
+void SensorItemAddOn(int sensorsPanel);
+void SwToPetrolItemAddOn(int gasPetrolPanel);
+void ManageItemAddOn(int managePanel);
+void SwtoGasItemAdd(void);
+void SensorItemAdd(void);
+void SwToPetrolItemAdd(void);
+void ManageItemAdd(void);
+
+// ---- Default injector tables ----
+
+// Loads the default K body of the injector type shown on the Sensors page,
+// the half of the fuel shown on the Change-over page, into the MAP page's
+// table with the default axes, and queues all three to the ECU's MAP table
+// words in three bursts of one guard each, 0.3 s, 0.3 s and 0.5 s apart.
+// User-interface thread; the caller must not hold the transmit guard. Takes
+// about 1.1 s.
+void upDateInjDefaultTableDatas(void);
+// The same on the given pages, with the body chosen by choose (null:
+// uiPtrInjDefaultBody).
+void InjDefaultTableDatasOn(int sensorsPanel, int changeoverPanel, int mapPanel,
+                            const unsigned *(*choose)(int injectorType));
+
+// The thread variant: while stTreadPtRpmTB.ucRun is 1 it loads and queues the
+// tables once, the body chosen by uiPtrInjBodyOfType, then clears ucRun and
+// returns 0. Nothing starts it; the exit routine stops and waits for it like
+// every worker.
+int fcTreadPtRpmTB(void *data);
+extern TreadCtl stTreadPtRpmTB;
