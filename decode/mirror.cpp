@@ -1,0 +1,3 @@
+#include "decode/decode.h"
+
+EcuInf stInf;

@@ -1,0 +1,28 @@
+// What the files of the link share among themselves and nobody else uses.
+#pragma once
+
+#include "link/link.h"
+
+// Empties the transmit ring (both indexes 0); staged batches are kept.
+void TxRingReset(void);
+// Called by the link thread after it has advanced ucTxRd: wakes TxBufWaitEmpty.
+void TxNotifySent(void);
+// True on the link thread.
+bool LinkOnLinkThread(void);
+void LinkMarkLinkThread(bool on);
+// Tells the fitter that a frame to the ECU was refused because the transmit
+// ring was full (status line, current language). Any thread.
+void LinkReportTxRefused(void);
+// Monotonic seconds.
+double LinkNowSec(void);
+// Sleeps seconds (no events served).
+void LinkSleep(double seconds);
+// The link thread's pool id, once its start has stored it.
+int LinkThreadId(void);
+// Wakes whoever waits for the link thread's pause acknowledgement.
+void LinkPauseAckWait(double seconds);
+// The COM number's menu item.
+constexpr int LinkComItem(int port)
+{
+    return 31 + port;
+}

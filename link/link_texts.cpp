@@ -1,0 +1,209 @@
+// The link's texts in every language. A "?" stands where the texts of the
+// original code page had no letter; they are shown as they stand.
+#include "link/link_texts.h"
+
+namespace {
+
+constexpr LinkTexts kChinese = {
+    "请求 [",
+    {"] 界面信息,请稍侯...", "] 界面信息成功！", "] 界面信息失败！"},
+    "软件工作在离线状态,所有通讯事件无效!",
+    "系统信息",
+    "COM扫描程序即将启动，请稍候...",
+    "COM扫描程序停止。",
+    "软件正在扫描端口，请稍候...",
+    "软件在COM1-COM15通讯口未检测到可通讯的ECU,\n软件将工作在离线状态,所有通讯事件无效!",
+    "软件即将工作在离线状态,所有通讯事件无效!",
+    "COM自动扫描随即开始",
+    "无法打开COM%d!",
+    "通讯忙:参数未发送到ECU,请重试!",
+};
+
+constexpr LinkTexts kEnglish = {
+    "Request '",
+    {"' Screen Information, Please Wait...", "' Screen Information Successful!",
+     "' Screen Information Failed!"},
+    "Software worked under offline, all communication events are invalid!",
+    "System Information",
+    "COM Scanning Start,Please Wait...",
+    "COM Scanning Stop.",
+    "Soft ware is scanning this Port, Please wait.",
+    "Software can't detect the ECU communication on COM1 - COM15, \nSoftware will work under "
+    "offline, all communication events are invalid!",
+    "Software will be worked under offline, all communication events are invalid!",
+    "The function of COM auto scanning will be started immediately!",
+    "COM%d cannot be opened!",
+    "The ECU link is busy: a setting was not sent, please try again!",
+};
+
+constexpr LinkTexts kItalian = {
+    "Richiesta '",
+    {"' Schermata Informazioni, Please Wait...", "' Schermata Informazioni di successo!",
+     "' Schermata Informazioni non riuscita!"},
+    "Il software sta lavorando in modo off-line,Tutti gli eventi di comunicazione non sono "
+    "validi.",
+    "Informazioni Sistema",
+    "COM Scan Start, Please Wait...",
+    "COM Scan Stop.",
+    "Il software sta scansionando questa porta, attendere prego.",
+    "Il software non rileva la comunicazione con la ECU su COM1 - COM15, \nIl software lavorerà "
+    "in modo off-line, tutti gli eventi di comunicazione non sono validi!",
+    "Il software lavorerà in modo off-line, tutti gli eventi di comunicazione non sono validi!",
+    "La scansione automatica delle COM verrà avviata immediatamente!",
+    "Impossibile aprire COM%d!",
+    "Il collegamento con la ECU è occupato: un parametro non è stato inviato, riprovare!",
+};
+
+constexpr LinkTexts kFrench = {
+    "Demande '",
+    {"' Cachez Infomation, Attendez S'il vous pla?t ...", "' Cachez Infomation Réussi!",
+     "' Cachez Infomation Raté!"},
+    "Le logiciel est travaillé sous autonome, tous les événements de communication sont sans "
+    "fondement!",
+    "System Information",
+    "COM Scan Start, Please Wait...",
+    "COM Scan Stop.",
+    "Le logiciel analyse ce port, veuillez patienter.",
+    "Le logiciel ne détecte pas la communication ECU sur COM1 - COM15, \nLe logiciel travaillera "
+    "hors ligne, tous les événements de communication sont invalides!",
+    "Le logiciel va travailler hors ligne, tous les événements de communication sont invalides!",
+    "La recherche automatique des ports COM va démarrer immédiatement!",
+    "Impossible d'ouvrir COM%d!",
+    "La liaison ECU est occupée: un paramètre n'a pas été envoyé, veuillez réessayer!",
+};
+
+constexpr LinkTexts kTurkish = {
+    "Talep etmek '",
+    {"' Ekran bilgi, Lütfen Bekleyin ... ", "' Ekran Bilgileri Ba?ar?l?! ",
+     "' Ekran Bilgi Ba?ar?s?z! "},
+    "Yaz?l?m ?evrimd??? ?al??t?, tüm ileti?im etkinliklerini ge?ersiz! ",
+    "Sistem Bilgileri",
+    "COM Scan Start,Please Wait...",
+    "COM Scan Stop.",
+    "Yaz?l?m, Lütfen bekleyin Bu Port tar?yor ... ",
+    "Yazılım COM1 - COM15 üzerinde ECU iletişimini algılayamıyor, \nYazılım çevrimdışı "
+    "çalışacak, tüm iletişim olayları geçersiz!",
+    "Yaz?l?m ?evrimd??? ?al??t? olacak , Tüm ileti?im etkinliklerini ge?ersiz!",
+    "COM otomatik tarama işlevi hemen başlatılacak!",
+    "COM%d açılamıyor!",
+    "ECU bağlantısı meşgul: bir ayar gönderilmedi, lütfen tekrar deneyin!",
+};
+
+constexpr LinkTexts kGerman = {
+    "Bitte '",
+    {"' Schirm Infomation, Warten Sie Bitte...", "' Schirm Erfolgreicher Infomation!",
+     "' Schirm Infomation Versagte!"},
+    "Software wird unter indirekt gearbeitet, alle Nachrichtenereignisse sind ungültig!",
+    "System-Information",
+    "COM Scan Start,Please Wait...",
+    "COM Scan Stop.",
+    "Software scannt Diesen Hafen, Warten Sie Bitte...",
+    "Software kann nicht den ECU mitgeteilt auf COM1 entdecken - COM15, \nSoftware wird unter "
+    "indirekt gearbeitet, alle Nachrichtenereignisse sind ungültig",
+    "Software wird unter indirekt gearbeitet, alle Nachrichtenereignisse sind ungültig!",
+    "Die Funktion des COM Auto-Ansehens wird sofort angefangen!",
+    "COM%d kann nicht geöffnet werden!",
+    "Die ECU-Verbindung ist belegt: ein Parameter wurde nicht gesendet, bitte erneut versuchen!",
+};
+
+constexpr LinkTexts kSpanish = {
+    "Petición'",
+    {"' Proteja Infomation, Por favor Espere...", "' ?Proteja Infomation Acertado!",
+     "' ?Proteja Infomation Fracasado!"},
+    "?El software es trabajado bajo autónomo, todos los acontecimientos de comunicación son el "
+    "inválido!",
+    "Información de Sistema",
+    "COM Scan Start,Please Wait...",
+    "COM Scan Stop.",
+    "El software está explorando este puerto, espere por favor.",
+    "El software no detecta la comunicación con la ECU en COM1 - COM15, \nEl software trabajará "
+    "fuera de línea, ¡todos los eventos de comunicación son inválidos!",
+    "¡El software trabajará fuera de línea, todos los eventos de comunicación son inválidos!",
+    "¡La exploración automática de los COM comenzará de inmediato!",
+    "¡No se puede abrir COM%d!",
+    "El enlace con la ECU está ocupado: un parámetro no se envió, ¡inténtelo de nuevo!",
+};
+
+constexpr LinkTexts kPortuguese = {
+    "Pedido '",
+    {"' Proteja Infomation, Por Favor Espere...", "' Proteja Infomation Próspero!",
+     "' Proteja Infomation Fracassado!"},
+    "O software é trabalhado embaixo de fora de linha, todos os eventos de comunica??o s?o "
+    "inválidos!",
+    "Informa??o sobre Sistema",
+    "COM Scan Start,Please Wait...",
+    "COM Scan Stop.",
+    "O software está verificando esta porta, por favor aguarde.",
+    "O software não detecta a comunicação com a ECU em COM1 - COM15, \nO software trabalhará "
+    "fora de linha, todos os eventos de comunicação são inválidos!",
+    "O software vai trabalhar fora de linha, todos os eventos de comunicação são inválidos!",
+    "A verificação automática das COM será iniciada imediatamente!",
+    "Não é possível abrir COM%d!",
+    "A ligação à ECU está ocupada: um parâmetro não foi enviado, tente novamente!",
+};
+
+constexpr LinkTexts kPolish = {
+    "??danie  '",
+    {"' Ekranie informacji, prosz? czeka? ... ", "' Ekran informacji o pomy?lnie! ",
+     "' Ekran informacji o powiod?o si?! "},
+    "Oprogramowanie to pracuje w trybie offline, wszystkich zdarzeń komunikacyjnych s? "
+    "niewa?ne! ",
+    "Informacje o systemie ",
+    "COM Scan Start,Please Wait...",
+    "COM Scan Stop.",
+    "Oprogramowanie skanuje ten port, proszę czekać.",
+    "Oprogramowanie nie wykrywa komunikacji z ECU na COM1 - COM15, \nOprogramowanie będzie "
+    "pracować w trybie offline, wszystkie zdarzenia komunikacyjne są nieważne!",
+    "Oprogramowanie będzie pracować w trybie offline, wszystkie zdarzenia komunikacyjne są "
+    "nieważne!",
+    "Automatyczne skanowanie portów COM rozpocznie się natychmiast!",
+    "Nie można otworzyć COM%d!",
+    "Połączenie z ECU jest zajęte: parametr nie został wysłany, spróbuj ponownie!",
+};
+
+constexpr LinkTexts kCzech = {
+    "Po?adavek '",
+    {"' Informace na obrazovce, ?ekejte prosím ... ", "' Obrazovce Informace úspě?ná! ",
+     "' Obrazovce Informace Failed! "},
+    "Software je zpracován v re?imu offline, v?echny komunika?ní události jsou neplatné! ",
+    "Systémové informace",
+    "COM Scan Start,Please Wait...",
+    "COM Scan Stop.",
+    "Software prohledává tento port, čekejte prosím.",
+    "Software nedetekuje komunikaci s ECU na COM1 - COM15, \nSoftware bude pracovat v režimu "
+    "offline, všechny komunikační události jsou neplatné!",
+    "Software bude pracovat v režimu offline, všechny komunikační události jsou neplatné!",
+    "Automatické prohledávání portů COM bude okamžitě spuštěno!",
+    "COM%d nelze otevřít!",
+    "Spojení s ECU je obsazeno: parametr nebyl odeslán, zkuste to znovu!",
+};
+
+constexpr LinkTexts kCroatian = {
+    "Zahtjev '",
+    {"' Screen informacije, molimo pri?ekajte ... ", "' Zaslon Informacije Uspje?no! ",
+     "' Zaslon Informacije neuspijelo! "},
+    "Softver je izra?en pod isklju?en, sva komunikacija doga?aji su neva?e?i! ",
+    "System Information ",
+    "COM Scan Start,Please Wait...",
+    "COM Scan Stop.",
+    "Softver pretražuje ovaj port, molimo pričekajte.",
+    "Softver ne može otkriti komunikaciju s ECU na COM1 - COM15, \nSoftver će raditi izvan "
+    "mreže, svi komunikacijski događaji su nevažeći!",
+    "Softver će raditi izvan mreže, svi komunikacijski događaji su nevažeći!",
+    "Automatsko pretraživanje COM portova počinje odmah!",
+    "COM%d se ne može otvoriti!",
+    "Veza s ECU je zauzeta: parametar nije poslan, pokušajte ponovno!",
+};
+
+// By language code; 5 has no language of its own.
+constexpr const LinkTexts *kByCode[12] = {
+    &kChinese, &kEnglish, &kItalian,    &kFrench, &kTurkish, &kChinese,
+    &kGerman,  &kSpanish, &kPortuguese, &kPolish, &kCzech,   &kCroatian,
+};
+
+}  // namespace
+
+const LinkTexts &LinkTextsFor(unsigned char language)
+{
+    return language < 12 ? *kByCode[language] : kChinese;
+}

@@ -1,0 +1,274 @@
+// The transmit ring, its guard and the frame writers.
+//
+// A writer that holds the guard appends into a batch of its own thread; the
+// outermost release publishes the batch into the ring, frame by frame, under
+// the ring lock. So a frame is never seen half written, two writers' frames
+// never interleave (also after the 1 s take-over of a stuck guard: the stuck
+// writer's batch stays its own), and the link thread, which sends nothing
+// while the guard is taken, never has to make room for a writer that holds
+// it: a frame that does not fit is refused whole instead.
+#include "link/link_internal.h"
+
+#include "platform/threads/threads.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+
+namespace {
+
+constexpr auto kGuardWait = std::chrono::milliseconds(1000);  // 1000 x 1 ms, then take over
+constexpr int kDrainSlices = 249;                             // 249 x 15 ms
+constexpr auto kDrainSlice = std::chrono::milliseconds(15);
+constexpr int kBatchMax = 1024;
+constexpr int kRingRoom = 255;
+constexpr int kBlockMaxWords = 124;
+
+std::mutex gGuardMx;
+std::condition_variable gGuardCv;
+unsigned gGuardOwner = 0;  // ticket of the current holder, 0 none (under gGuardMx)
+unsigned gGuardTicket = 0;
+
+std::mutex gRingMx;  // publishing into the ring and resetting it
+std::mutex gDrainMx;
+std::condition_variable gDrainCv;
+
+struct TxBatch {
+    unsigned ticket = 0;
+    int depth = 0;
+    bool poll = false;
+    int len = 0;
+    bool overflow = false;
+    unsigned char bytes[kBatchMax];
+};
+thread_local TxBatch tBatch;
+
+int RingPending()
+{
+    return static_cast<unsigned char>(stUart.ucTxWr.load() - stUart.ucTxRd.load());
+}
+
+// Length of the unit that starts at bytes[0]: a whole frame when the bytes
+// begin with a header and a length byte, else the single byte. A frame may
+// claim more bytes than there are (a batch cut short).
+int UnitLength(const unsigned char *bytes, int len)
+{
+    if (len >= 2 && (bytes[0] == ucMasterHeader || bytes[0] == HDR_BOOT_ALT))
+        return bytes[1] + 3;
+    return 1;
+}
+
+// Publishes bytes into the ring in whole units (the frames of a batch, or
+// all of them as one unit); the first unit that does not fit is refused with
+// every unit after it. Returns the number refused.
+int TxPublish(const unsigned char *bytes, int len, bool framed)
+{
+    int refused = 0;
+    std::lock_guard<std::mutex> lk(gRingMx);
+    int pos = 0;
+    while (pos < len) {
+        int unit = framed ? UnitLength(bytes + pos, len - pos) : len;
+        if (refused > 0 || pos + unit > len || unit > kRingRoom - RingPending()) {
+            ++refused;
+        } else {
+            unsigned char wr = stUart.ucTxWr.load();
+            for (int i = 0; i < unit; ++i) {
+                ++wr;
+                stUart.ucTxBuf[wr] = bytes[pos + i];
+            }
+            stUart.ucTxWr.store(wr);
+        }
+        if (pos + unit > len)
+            break;
+        pos += unit;
+    }
+    return refused;
+}
+
+void TxRefused(int count, bool poll)
+{
+    if (count <= 0)
+        return;
+    stUart.uiTxRefused.fetch_add(static_cast<unsigned>(count));
+    if (!poll)
+        LinkReportTxRefused();
+}
+
+void GuardTake(bool poll)
+{
+    if (tBatch.depth > 0) {
+        ++tBatch.depth;
+        SuspendAsyncTimerCallbacks();
+        return;
+    }
+    {
+        std::unique_lock<std::mutex> lk(gGuardMx);
+        gGuardCv.wait_for(lk, kGuardWait, [] { return stUart.ucTxLock.load() == 0; });
+        // Free, or held for the whole wait: take it over either way.
+        stUart.ucTxLock.store(1);
+        gGuardOwner = ++gGuardTicket;
+        if (gGuardOwner == 0)
+            gGuardOwner = ++gGuardTicket;
+        tBatch.ticket = gGuardOwner;
+    }
+    tBatch.depth = 1;
+    tBatch.poll = poll;
+    tBatch.len = 0;
+    tBatch.overflow = false;
+    SuspendAsyncTimerCallbacks();
+}
+
+void GuardRelease()
+{
+    if (tBatch.depth > 1) {
+        --tBatch.depth;
+        return;
+    }
+    if (tBatch.depth == 1) {
+        tBatch.depth = 0;
+        int refused = TxPublish(tBatch.bytes, tBatch.len, true);
+        if (tBatch.overflow && refused == 0)
+            ++refused;
+        TxRefused(refused, tBatch.poll);
+        tBatch.len = 0;
+        std::lock_guard<std::mutex> lk(gGuardMx);
+        // A writer that was taken over leaves the guard to its new holder.
+        if (gGuardOwner == tBatch.ticket) {
+            gGuardOwner = 0;
+            stUart.ucTxLock.store(0);
+        }
+    } else {
+        // Released without being held: free it, as a plain clear would.
+        std::lock_guard<std::mutex> lk(gGuardMx);
+        gGuardOwner = 0;
+        stUart.ucTxLock.store(0);
+    }
+    gGuardCv.notify_all();
+    LinkWake();
+    ResumeAsyncTimerCallbacks();
+}
+
+}  // namespace
+
+void NormPushTxBuf(void)
+{
+    GuardTake(false);
+}
+
+void NormPopTxBuf(void)
+{
+    GuardRelease();
+}
+
+void StaticAPushTxBuf(void)
+{
+    GuardTake(true);
+}
+
+void StaticAPopTxBuf(void)
+{
+    GuardRelease();
+}
+
+namespace {
+
+// Appends bytes to the batch of the guard this thread holds; without the
+// guard they are published at once as they stand.
+void TxAppend(const unsigned char *bytes, int len)
+{
+    if (tBatch.depth == 0) {
+        TxRefused(TxPublish(bytes, len, false), false);
+        LinkWake();
+        return;
+    }
+    for (int i = 0; i < len; ++i) {
+        if (tBatch.len < kBatchMax)
+            tBatch.bytes[tBatch.len++] = bytes[i];
+        else
+            tBatch.overflow = true;
+    }
+}
+
+}  // namespace
+
+void WriteCharToTxBuf(unsigned char c)
+{
+    TxAppend(&c, 1);
+}
+
+void WriteIntToTxBuf(unsigned v)
+{
+    unsigned char bytes[2] = {ucUintTouCharBL(v), ucUintTouCharBH(v)};
+    TxAppend(bytes, 2);
+}
+
+void WriteEEPROMOne(unsigned addr, unsigned value)
+{
+    unsigned char frame[8] = {ucMasterHeader, 0x05, CMD_WRITE_EEPROM_WORD, ucUintTouCharBL(addr),
+                              ucUintTouCharBH(addr), ucUintTouCharBL(value),
+                              ucUintTouCharBH(value), 0};
+    unsigned sum = 0;
+    for (int i = 0; i < 7; ++i)
+        sum += frame[i];
+    frame[7] = static_cast<unsigned char>(sum);
+    TxAppend(frame, 8);
+}
+
+void WriteEEPROMOneByOne(unsigned char n, unsigned addr, const int *words)
+{
+    if (n == 0)
+        return;
+    if (n > kBlockMaxWords || words == nullptr) {
+        // 2n + 7 bytes cannot fit the ring (and the length byte would wrap).
+        TxRefused(1, tBatch.depth > 0 && tBatch.poll);
+        return;
+    }
+    unsigned char frame[2 * kBlockMaxWords + 7];
+    int len = 0;
+    frame[len++] = ucMasterHeader;
+    frame[len++] = static_cast<unsigned char>(2 * n + 4);
+    frame[len++] = CMD_WRITE_EEPROM_BLOCK;
+    frame[len++] = n;
+    frame[len++] = ucUintTouCharBL(addr);
+    frame[len++] = ucUintTouCharBH(addr);
+    for (int i = 0; i < n; ++i) {
+        unsigned v = static_cast<unsigned>(words[i]);
+        frame[len++] = ucUintTouCharBL(v);
+        frame[len++] = ucUintTouCharBH(v);
+    }
+    unsigned sum = 0;
+    for (int i = 0; i < len; ++i)
+        sum += frame[i];
+    frame[len] = static_cast<unsigned char>(sum);
+    TxAppend(frame, len + 1);
+}
+
+unsigned char TxBufWaitEmpty(void)
+{
+    auto empty = [] { return stUart.ucTxRd.load() == stUart.ucTxWr.load(); };
+    if (empty())
+        return 1;
+    if (LinkOnLinkThread())
+        return 0;  // only this thread drains the ring
+    std::unique_lock<std::mutex> lk(gDrainMx);
+    for (int i = 0; i < kDrainSlices && !empty(); ++i)
+        gDrainCv.wait_for(lk, kDrainSlice, empty);
+    return empty() ? 1 : 0;
+}
+
+void TxNotifySent(void)
+{
+    { std::lock_guard<std::mutex> lk(gDrainMx); }
+    gDrainCv.notify_all();
+}
+
+void TxRingReset(void)
+{
+    {
+        std::lock_guard<std::mutex> lk(gRingMx);
+        stUart.ucTxWr.store(0);
+        stUart.ucTxRd.store(0);
+    }
+    TxNotifySent();
+}

@@ -1,0 +1,55 @@
+// The application shell's globals that every subsystem of Zorv-IV uses: the
+// handles of the loaded panels and pages, the active tab page, the language
+// code, and the busy screen.
+//
+// Thread rules: the panel handles are written by main on the user-interface
+// thread before any worker thread or timer starts, and only read afterwards
+// (the dialogs' handles only on the user-interface thread). NowActivePanel and
+// ucLanguage are read and written from several threads and are atomic.
+#pragma once
+
+#include "shell/ids.h"
+
+#include <atomic>
+
+// Panel handles: -1 until the panel is loaded.
+extern int iMainPl;           // PNL_MAIN
+extern int iMainMenuBar;      // menu bar of PNL_MAIN
+extern int iTabCtrl;          // the tab control made from MAIN_TAB_CANVAS
+extern int iDisplayPl[16];    // 16 tab pages, by page index (not tab order)
+extern int iKmainBPl;         // PNL_KMAIN_B (TAB_KMAIN_B)
+extern int iEobdPl;           // PNL_OBD (TAB_OBD)
+extern int iAboutPl;          // PNL_ABOUT
+extern int iInfPl;            // PNL_WAIT
+extern int iOnlineProgramPl;  // PNL_UPDATE
+extern int iComScanPl;        // PNL_SCAN, loaded by the first port scan, never discarded
+
+// Id of the study table that the layout creates on the Adaptive page, -1 before.
+extern int iStudyTableID;
+
+// Handle of the tab page that was active when it was last read, -1 at start.
+// Written by the poll scheduler (timer thread) and the busy screen; read by
+// the link thread.
+extern std::atomic<int> NowActivePanel;
+
+// Language code of the user interface (LANG_ codes; 1 at start). Every text is
+// picked by it at the moment it is shown: 1-4 and 6-11 their language, every
+// other value Chinese.
+extern std::atomic<unsigned char> ucLanguage;
+constexpr unsigned char LANG_CHINESE = 0;
+constexpr unsigned char LANG_ENGLISH = 1;
+constexpr unsigned char LANG_ITALIAN = 2;
+constexpr unsigned char LANG_FRENCH = 3;
+constexpr unsigned char LANG_TURKISH = 4;
+constexpr unsigned char LANG_GERMAN = 6;
+constexpr unsigned char LANG_SPANISH = 7;
+constexpr unsigned char LANG_PORTUGUESE = 8;
+constexpr unsigned char LANG_POLISH = 9;
+constexpr unsigned char LANG_CZECH = 10;
+constexpr unsigned char LANG_CROATIAN = 11;
+
+// The busy screen (defined with the shell's busy-screen code): on non-zero
+// dims the active tab, the tab control and the menu bar, shows the wait
+// cursor and suspends the asynchronous timer callbacks; 0 undoes all of it.
+// Callable from any thread.
+void ScreenLock(unsigned char on);

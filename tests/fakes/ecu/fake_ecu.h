@@ -1,0 +1,157 @@
+// A fake ECU on a pseudo-terminal: it answers the PC's frames as the gas
+// injection ECU does, from an EEPROM image of its own settings (0xF004 to
+// 0xF2BE) that the write frames change, with live values of an idling engine
+// that revs now and then, faults, the production record, restore of the
+// defaults and the self-learning steps. Knobs make it misbehave (silence,
+// delay, bad checksums, noise, split and truncated replies, 0xF3 headers, a
+// wrong identification header), and it keeps a time-stamped log of every
+// frame it received.
+//
+// The program opens the slave side (by path, as COMn through ZORV_COMn, or
+// through a symbolic link); the fake serves the master side on a thread of
+// its own and keeps a slave descriptor open in raw mode, so the program may
+// close and reopen the port.
+//
+// Thread rules: start and stop from one thread while no other thread reads
+// the environment (setenv); every other call may come from any thread.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace zorvtest {
+
+struct FakeEcuFrame {
+    double t = 0;               // FakeEcu::Now() when its last byte arrived
+    std::vector<uint8_t> bytes; // header to checksum
+    bool good = true;           // checksum matched
+    uint8_t cmd() const { return bytes.size() > 2 ? bytes[2] : 0xFF; }
+};
+
+class FakeEcu {
+public:
+    FakeEcu();
+    ~FakeEcu();
+    FakeEcu(const FakeEcu &) = delete;
+    FakeEcu &operator=(const FakeEcu &) = delete;
+
+    // Opens the pseudo-terminal and starts serving it. comNumber 1..99 sets
+    // ZORV_COM<n> to the slave path (given back at stop); linkPath, when not
+    // empty, becomes a symbolic link to the slave (an existing symbolic link
+    // there is replaced, anything else refused). False on failure.
+    bool start(int comNumber = 0, const std::string &linkPath = "");
+    void stop();
+    bool running() const { return master_ >= 0; }
+    const std::string &slavePath() const { return slavePath_; }
+
+    // ---- Knobs ----
+    void setSilent(bool on) { silent_ = on; }            // answers nothing
+    void setReplyDelayMs(int ms) { delayMs_ = ms; }      // waits before each reply
+    void setBadChecksum(bool on) { badSum_ = on; }       // every reply's checksum off by one
+    void setNoise(bool on) { noise_ = on; }              // garbage before every reply
+    void setFrozen(bool on) { frozen_ = on; }            // live values stand still
+    // Replies in two pieces, gapMs apart.
+    void setSplit(bool on, int gapMs = 3) { split_ = on; splitGapMs_ = gapMs; }
+    void setTruncate(bool on) { truncate_ = on; }        // only the first half of each reply
+    void setAltHeader(bool on) { altHeader_ = on; }      // replies with header 0xF3
+    void setIdentHeader(uint8_t h) { identHeader_ = h; } // header of the identification reply
+    void setIdentText(const std::vector<uint8_t> &text);  // data of the identification reply
+    void setStudyStartStatus(uint8_t s) { studyStartStatus_ = s; }
+    void setRestoreStatus(uint8_t s) { restoreStatus_ = s; }
+
+    // ---- State ----
+    uint16_t eeprom(unsigned addr) const;
+    void setEeprom(unsigned addr, uint16_t value);
+    void resetEeprom();                       // the defaults
+    void setFaultStatus(int statusByte, uint8_t value);  // 0..14, in reply order
+    uint8_t studyStep() const;
+    bool gasMode() const;
+
+    // ---- Log of received frames ----
+    std::vector<FakeEcuFrame> received() const;
+    size_t receivedCount() const;
+    void clearLog();
+    // Sleeps until pred(log) holds or seconds pass; returns pred's last value.
+    bool waitFor(const std::function<bool(const std::vector<FakeEcuFrame> &)> &pred,
+                 double seconds) const;
+    // Sleeps until at least count frames with command cmd have arrived.
+    bool waitForCommand(uint8_t cmd, size_t count, double seconds) const;
+    // Called on the serving thread for every frame received (before the reply).
+    void setListener(std::function<void(const FakeEcuFrame &)> fn);
+
+    // Writes raw bytes to the program.
+    bool sendRaw(const std::vector<uint8_t> &bytes);
+    // Now() when the last byte of the last live-data reply was written; 0 none.
+    double lastLiveReplyAt() const { return lastLiveAt_.load(); }
+    uint64_t liveReplies() const { return liveReplies_.load(); }
+    // Now() after the last byte of every whole live-data reply, in order.
+    std::vector<double> liveReplyTimes() const;
+
+    // Monotonic seconds (steady clock), the clock of every time stamp here.
+    static double Now();
+    // A frame: header, 1 + data length, cmd, data, checksum.
+    static std::vector<uint8_t> Frame(uint8_t header, uint8_t cmd,
+                                      const std::vector<uint8_t> &data);
+
+private:
+    void serve();
+    void onFrame(const std::vector<uint8_t> &frame);
+    void reply(uint8_t cmd, const std::vector<uint8_t> &data, uint8_t header = 0x0F);
+    bool writeAll(const uint8_t *data, size_t n);
+    std::vector<uint8_t> liveData();
+    std::vector<uint8_t> liveStatus();
+    std::vector<uint8_t> words(std::initializer_list<unsigned> addrs) const;
+    std::vector<uint8_t> wordRange(unsigned first, int count) const;
+    std::vector<uint8_t> studyPoll();
+
+    int master_ = -1;
+    int slave_ = -1;
+    int stopFd_ = -1;
+    std::thread thread_;
+    std::string slavePath_;
+    std::string linkPath_;
+    int comNumber_ = 0;
+    bool hadEnv_ = false;
+    std::string oldEnv_;
+    double t0_ = 0;
+
+    std::atomic<bool> silent_{false};
+    std::atomic<int> delayMs_{0};
+    std::atomic<bool> badSum_{false};
+    std::atomic<bool> noise_{false};
+    std::atomic<bool> frozen_{false};
+    std::atomic<bool> split_{false};
+    std::atomic<int> splitGapMs_{3};
+    std::atomic<bool> truncate_{false};
+    std::atomic<bool> altHeader_{false};
+    std::atomic<uint8_t> identHeader_{0x0F};
+    std::atomic<uint8_t> studyStartStatus_{0};
+    std::atomic<uint8_t> restoreStatus_{0};
+    std::atomic<double> lastLiveAt_{0};
+    std::atomic<uint64_t> liveReplies_{0};
+
+    mutable std::mutex mx_;  // everything below
+    mutable std::condition_variable logCv_;
+    std::vector<FakeEcuFrame> log_;
+    std::function<void(const FakeEcuFrame &)> listener_;
+    std::vector<uint16_t> eeprom_;
+    uint8_t faults_[15] = {};
+    bool gas_ = true;
+    bool gasTest_ = false;
+    bool studying_ = false;
+    int studyIndex_ = 0;
+    bool studyWaitReady_ = false;
+    uint8_t studyCode_ = 0;
+    uint32_t rng_ = 0x2545F491u;
+    std::vector<uint8_t> rx_;  // bytes of the request under way
+    std::vector<double> liveTimes_;
+    std::vector<uint8_t> identText_;
+};
+
+}  // namespace zorvtest

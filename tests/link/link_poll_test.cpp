@@ -1,0 +1,328 @@
+// The poll scheduler, the page handshake, the status line and the watchdog,
+// with the link running against the fake ECU and the window in the model.
+#include "tests/link/link_support.h"
+
+#include "decode/decode.h"
+#include "link/link.h"
+#include "platform/sys/sys.h"
+#include "platform/threads/threads.h"
+#include "platform/ui/ui.h"
+#include "platform/ui/ui_test_driver.h"
+#include "shell/shell.h"
+#include "tests/fakes/ecu/fake_ecu.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+constexpr int kCom = 62;
+
+std::string gWant;
+bool StatusIs(void *) { return linktest::StatusText() == gWant; }
+
+void SelectPage(int panel)
+{
+    EasyTab_SetAttribute(iMainPl, iTabCtrl, EASYTAB_ATTR_ACTIVE_PANEL, panel);
+}
+
+std::vector<uint8_t> Commands(const std::vector<zorvtest::FakeEcuFrame> &log)
+{
+    std::vector<uint8_t> cmds;
+    for (const zorvtest::FakeEcuFrame &f : log)
+        cmds.push_back(f.cmd());
+    return cmds;
+}
+
+class Poll : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        linktest::ResetLink();
+        linktest::LoadWindow();
+        ucLanguage.store(LANG_ENGLISH);
+        ASSERT_TRUE(ecu.start(kCom));
+    }
+    void TearDown() override
+    {
+        CloseECUCom();
+        LinkStopThread();
+        ecu.stop();
+        linktest::ResetLink();
+        linktest::UnloadWindow();
+        ucLanguage.store(LANG_ENGLISH);
+    }
+    // Opens the port and starts the link with its poll timer; waits until the
+    // first page (Display) has been served.
+    void StartLink()
+    {
+        ASSERT_EQ(InitECUCom(kCom), 0);
+        ASSERT_EQ(LinkStart(), 0);
+        WaitStatus("Request 'Display' Screen Information Successful!");
+    }
+    void WaitStatus(const std::string &text, double seconds = 5.0)
+    {
+        gWant = text;
+        EXPECT_TRUE(linktest::WaitUntil(StatusIs, nullptr, seconds))
+            << "status line: " << linktest::StatusText();
+    }
+    // Serves events until the ECU has seen count frames (from now on).
+    std::vector<zorvtest::FakeEcuFrame> Collect(size_t count, double seconds = 5.0)
+    {
+        struct Ctx {
+            zorvtest::FakeEcu *ecu;
+            size_t count;
+        } ctx{&ecu, count};
+        linktest::WaitUntil(
+            [](void *p) {
+                auto *c = static_cast<Ctx *>(p);
+                return c->ecu->receivedCount() >= c->count;
+            },
+            &ctx, seconds);
+        return ecu.received();
+    }
+    zorvtest::FakeEcu ecu;
+};
+
+TEST_F(Poll, SteadyCycleIsLiveLiveStatus)
+{
+    StartLink();
+    ecu.clearLog();
+    std::vector<uint8_t> cmds = Commands(Collect(12));
+    ASSERT_GE(cmds.size(), 12u);
+    size_t first = 0;
+    while (first < cmds.size() && cmds[first] != CMD_READ_LIVE_STATUS)
+        ++first;
+    ASSERT_LT(first, 3u);
+    for (size_t i = first + 1; i + 3 <= cmds.size(); i += 3) {
+        EXPECT_EQ(cmds[i], CMD_READ_LIVE_DATA);
+        EXPECT_EQ(cmds[i + 1], CMD_READ_LIVE_DATA);
+        EXPECT_EQ(cmds[i + 2], CMD_READ_LIVE_STATUS);
+    }
+}
+
+TEST_F(Poll, PageEntryWithReplySendsOneRequestAndReportsSuccess)
+{
+    StartLink();
+    ecu.clearLog();
+    SelectPage(iDisplayPl[7]);  // TEMP
+    WaitStatus("Request 'TEMP' Screen Information, Please Wait...");
+    WaitStatus("Request 'TEMP' Screen Information Successful!");
+    std::vector<zorvtest::FakeEcuFrame> log = Collect(8);
+    int requests = 0;
+    size_t at = 0;
+    for (size_t i = 0; i < log.size(); ++i)
+        if (log[i].cmd() == CMD_READ_TEMP_TABLES) {
+            ++requests;
+            at = i;
+            EXPECT_EQ(log[i].bytes, (Bytes{0xF0, 0x01, 0x24, 0x15}));
+        }
+    EXPECT_EQ(requests, 1);
+    ASSERT_GE(log.size(), at + 4);
+    EXPECT_EQ(log[at + 1].cmd(), CMD_READ_LIVE_DATA);
+    EXPECT_EQ(log[at + 2].cmd(), CMD_READ_LIVE_DATA);
+    EXPECT_EQ(log[at + 3].cmd(), CMD_READ_LIVE_STATUS);
+}
+
+TEST_F(Poll, PageEntryWithSilentEcuAsksThreeTimesThenReportsFailure)
+{
+    StartLink();
+    ecu.setSilent(true);
+    ecu.clearLog();
+    SelectPage(iDisplayPl[2]);  // Sensors
+    WaitStatus("Request 'Sensors' Screen Information Failed!", 8.0);
+    std::vector<zorvtest::FakeEcuFrame> log = ecu.received();
+    std::vector<double> times;
+    for (const zorvtest::FakeEcuFrame &f : log)
+        if (f.cmd() == CMD_READ_SENSOR_PARAMS) {
+            EXPECT_EQ(f.bytes, (Bytes{0xF0, 0x01, 0x11, 0x02}));
+            times.push_back(f.t);
+        }
+    ASSERT_EQ(times.size(), 3u);
+    EXPECT_NEAR(times[1] - times[0], 0.35, 0.15);
+    EXPECT_NEAR(times[2] - times[1], 0.35, 0.15);
+    size_t before = ecu.receivedCount();
+    Collect(before + 3);  // the steady requests go on
+    EXPECT_GE(ecu.receivedCount(), before + 3);
+}
+
+TEST_F(Poll, DiagnosisEntryAsksForTheTextThenTheFaultsAndArmsTheFaultTimer)
+{
+    StartLink();
+    ecu.clearLog();
+    SelectPage(iDisplayPl[12]);
+    WaitStatus("Request 'Diagnosis' Screen Information Successful!");
+    std::vector<uint8_t> cmds = Commands(ecu.received());
+    size_t i = 0;
+    while (i < cmds.size() && cmds[i] != CMD_READ_ECU_TEXT)
+        ++i;
+    ASSERT_LT(i + 1, cmds.size());
+    EXPECT_EQ(cmds[i + 1], CMD_READ_FAULTS);
+    double interval = 0;
+    int enabled = 0;
+    GetCtrlAttribute(iDisplayPl[12], DIAG_TIMER_FAULTS, ATTR_INTERVAL, &interval);
+    GetCtrlAttribute(iDisplayPl[12], DIAG_TIMER_FAULTS, ATTR_ENABLED, &enabled);
+    EXPECT_DOUBLE_EQ(interval, 1.005);
+    EXPECT_EQ(enabled, 1);
+}
+
+TEST_F(Poll, InjectorsCheckEntryReadsTheEepromPair)
+{
+    StartLink();
+    ecu.clearLog();
+    SelectPage(iDisplayPl[11]);
+    WaitStatus("Request 'Injectors check' Screen Information Successful!");
+    bool seen = false;
+    for (const zorvtest::FakeEcuFrame &f : ecu.received())
+        if (f.cmd() == CMD_READ_EEPROM_PAIR) {
+            EXPECT_EQ(f.bytes, (Bytes{0xF0, 0x05, 0x68, 0xF6, 0xF1, 0x24, 0xF0, 0x58}));
+            seen = true;
+        }
+    EXPECT_TRUE(seen);
+}
+
+TEST_F(Poll, KbReadBacksTakeTheirTicksWithoutMovingTheCycle)
+{
+    StartLink();
+    ecu.clearLog();
+    stInf.ucKbReadBack.store(3);
+    std::vector<uint8_t> cmds = Commands(Collect(10));
+    int kb = 0;
+    for (uint8_t c : cmds)
+        if (c == CMD_READ_KMAIN_PARAMS)
+            ++kb;
+    EXPECT_EQ(kb, 3);
+    EXPECT_EQ(stInf.ucKbReadBack.load(), 0);
+    std::vector<uint8_t> cycle;
+    for (uint8_t c : cmds)
+        if (c != CMD_READ_KMAIN_PARAMS)
+            cycle.push_back(c);
+    int statuses = 0;
+    for (size_t i = 0; i < cycle.size(); ++i)
+        if (cycle[i] == CMD_READ_LIVE_STATUS) {
+            ++statuses;
+            if (i >= 2) {
+                EXPECT_EQ(cycle[i - 1], CMD_READ_LIVE_DATA);
+                EXPECT_EQ(cycle[i - 2], CMD_READ_LIVE_DATA);
+            }
+        }
+    EXPECT_GE(statuses, 2);
+}
+
+TEST_F(Poll, WatchdogRestartsTheHandshakeWhenTheEcuFallsSilent)
+{
+    SetCtrlAttribute(iMainPl, MAIN_TIMER_LINK, ATTR_CALLBACK_FUNCTION_POINTER,
+                     static_cast<CtrlCallbackPtr>(GETPANNELT_CALLBACK));
+    StartLink();
+    SetCtrlVal(iDisplayPl[12], DIAG_SIGNAL_SELECT, 7);
+    ecu.setSilent(true);
+    double t0 = Timer();
+    WaitStatus("Request 'Display' Screen Information, Please Wait...", 5.0);
+    EXPECT_GE(Timer() - t0, 1.0);  // not before the watchdog's 1.5 s, less the last poll period
+    int signal = 0;
+    GetCtrlVal(iDisplayPl[12], DIAG_SIGNAL_SELECT, &signal);
+    EXPECT_EQ(signal, 1);
+    WaitStatus("Request 'Display' Screen Information Failed!", 5.0);
+    WaitStatus("Request 'Display' Screen Information, Please Wait...", 5.0);  // again
+    ecu.setSilent(false);
+    WaitStatus("Request 'Display' Screen Information Successful!", 5.0);
+}
+
+TEST_F(Poll, WatchdogTickSetsTheHandshakeBack)
+{
+    iServedPanel.store(iDisplayPl[0]);
+    ucPageTries.store(2);
+    stUart.ucPageWait.store(0);
+    EXPECT_EQ(GETPANNELT_CALLBACK(iMainPl, MAIN_TIMER_LINK, EVENT_COMMIT, nullptr, 0, 0), 0);
+    EXPECT_EQ(iServedPanel.load(), iDisplayPl[0]);
+    EXPECT_EQ(GETPANNELT_CALLBACK(iMainPl, MAIN_TIMER_LINK, EVENT_TIMER_TICK, nullptr, 0, 0), 0);
+    EXPECT_EQ(iServedPanel.load(), -1);
+    EXPECT_EQ(ucPageTries.load(), 0);
+    EXPECT_EQ(stUart.ucPageWait.load(), 1);
+    double interval = 0;
+    GetCtrlAttribute(iMainPl, MAIN_TIMER_LINK, ATTR_INTERVAL, &interval);
+    EXPECT_DOUBLE_EQ(interval, 1.5);
+}
+
+struct StatusCase {
+    unsigned char language;
+    int page;  // iDisplayPl index
+    unsigned char state;
+    const char *text;
+};
+
+const StatusCase kStatusCases[] = {
+    {LANG_ENGLISH, 7, 0, "Request 'TEMP' Screen Information, Please Wait..."},
+    {LANG_ENGLISH, 0, 1, "Request 'Display' Screen Information Successful!"},
+    {LANG_ENGLISH, 0, 2, "Request 'Display' Screen Information Failed!"},
+    {LANG_CHINESE, 0, 2, "请求 [Display] 界面信息失败！"},
+    {5, 0, 0, "请求 [Display] 界面信息,请稍侯..."},
+    {12, 0, 1, "请求 [Display] 界面信息成功！"},
+    {LANG_SPANISH, 0, 2, "Petición'Display' ?Proteja Infomation Fracasado!"},
+    {LANG_POLISH, 0, 1, "??danie  'Display' Ekran informacji o pomy?lnie! "},
+    {LANG_ENGLISH, 7, 255,
+     "Software worked under offline, all communication events are invalid!"},
+    {LANG_CHINESE, 7, 255, "软件工作在离线状态,所有通讯事件无效!"},
+    {LANG_GERMAN, 7, 255,
+     "Software wird unter indirekt gearbeitet, alle Nachrichtenereignisse sind ungültig!"},
+};
+
+TEST_F(Poll, StatusLineCarriesTheActivePagesLabelInTheLanguage)
+{
+    for (const StatusCase &c : kStatusCases) {
+        SCOPED_TRACE(c.text);
+        ucLanguage.store(c.language);
+        SelectPage(iDisplayPl[c.page]);
+        FlashStateInf(c.state);
+        EXPECT_EQ(linktest::StatusText(), c.text);
+    }
+}
+
+TEST_F(Poll, RefusedWriteIsReportedOnTheStatusLineButARefusedPollIsNot)
+{
+    ResetTextBox(iMainPl, MAIN_STATUS_BOX, "before");
+    int words[72] = {};
+    NormPushTxBuf();
+    WriteEEPROMOneByOne(72, 0xF162, words);
+    NormPopTxBuf();
+    StaticAPushTxBuf();
+    WriteEEPROMOneByOne(72, 0xF162, words);  // 302 bytes would wait: refused
+    StaticAPopTxBuf();
+    EXPECT_EQ(stUart.uiTxRefused.load(), 1u);
+    EXPECT_EQ(linktest::StatusText(), "before");
+    NormPushTxBuf();
+    WriteEEPROMOneByOne(72, 0xF162, words);
+    NormPopTxBuf();
+    EXPECT_EQ(stUart.uiTxRefused.load(), 2u);
+    EXPECT_EQ(linktest::StatusText(),
+              "The ECU link is busy: a setting was not sent, please try again!");
+}
+
+TEST_F(Poll, ChangeOverSwitchSendsItsWordForTheTwoGestures)
+{
+    struct Case {
+        int event;
+        Bytes bytes;
+    } cases[] = {
+        {EVENT_LEFT_CLICK, {0xF0, 0x03, 0x31, 0x50, 0x00, 0x74}},
+        {EVENT_RIGHT_DOUBLE_CLICK, {0xF0, 0x03, 0x31, 0x00, 0x35, 0x59}},
+        {EVENT_LEFT_DOUBLE_CLICK, {}},
+        {EVENT_RIGHT_CLICK, {}},
+        {EVENT_COMMIT, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.event);
+        EXPECT_EQ(SWITCH_CALLBACK(iDisplayPl[0], 14, c.event, nullptr, 0, 0), 0);
+        Bytes ring;
+        unsigned char rd = stUart.ucTxRd.load();
+        while (rd != stUart.ucTxWr.load())
+            ring.push_back(stUart.ucTxBuf[++rd]);
+        stUart.ucTxRd.store(rd);
+        EXPECT_EQ(ring, c.bytes);
+    }
+}
+
+}  // namespace
