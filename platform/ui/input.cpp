@@ -368,6 +368,10 @@ int UiInputPickCtrlMenuItem(int panel, int control, int menuItem)
 int UiInputEndTask(void)
 {
     EnsureInit();
+    {
+        Lock lock(M().mu);
+        if (M().mainCb == nullptr) return kUiErrNoSuchItem;
+    }
     Event e;
     e.kind = Event::kMain;
     e.event = EVENT_END_TASK;

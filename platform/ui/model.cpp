@@ -6,6 +6,7 @@
 #include <cfloat>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/threads/threads.h"
@@ -545,6 +546,26 @@ int CreateMetaFont(const char *newFontName, const char *existingFont, int pointS
     M().fonts[newFontName] = Font{base, pointSize, bold ? 1 : 0, italic ? 1 : 0,
                                   underline ? 1 : 0, strikeout ? 1 : 0};
     MarkGlobal();
+    return kUiOk;
+}
+
+int UiViewGetMetaFont(const char *name, char *baseFont, int baseFontSize, int *pointSize,
+                      int *bold, int *italic, int *underline, int *strikeout)
+{
+    EnsureInit();
+    if (name == nullptr || (baseFont != nullptr && baseFontSize <= 0)) return kUiErrBadArgument;
+    Lock lock(M().mu);
+    auto it = M().fonts.find(name);
+    if (it == M().fonts.end()) return kUiErrBadArgument;
+    const Font &f = it->second;
+    if (baseFont != nullptr) {
+        std::snprintf(baseFont, static_cast<size_t>(baseFontSize), "%s", f.base.c_str());
+    }
+    if (pointSize) *pointSize = f.pointSize;
+    if (bold) *bold = f.bold;
+    if (italic) *italic = f.italic;
+    if (underline) *underline = f.underline;
+    if (strikeout) *strikeout = f.strikeout;
     return kUiOk;
 }
 

@@ -569,7 +569,8 @@ int GetPanelAttr(int panel, int attr, const AO &o)
     if (p == nullptr) return kUiErrBadPanel;
     int stored;
     if (IsStoredPanelAttr(attr)) {
-        if (!p->extra.Get(attr, &stored)) stored = 0;
+        // 571: a panel shows its title bar and frame until told otherwise.
+        if (!p->extra.Get(attr, &stored)) stored = attr == 571 ? 1 : 0;
         return PutInt(o, stored);
     }
     switch (attr) {

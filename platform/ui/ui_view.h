@@ -121,6 +121,10 @@ int UiViewGetPanels(int *handles, int max);          // every panel, parents bef
 int UiViewGetControls(int panel, int *ids, int max); // in creation order (drawing order)
 int UiViewGetPopupStack(int *handles, int max);      // bottom first
 int UiViewGetTabPages(int panel, int tabCtrl, int *pages, int max);
+// A meta font's description (base "" for the application's and the dialog
+// font family). kUiErrBadArgument for a null name or no such meta font.
+int UiViewGetMetaFont(const char *name, char *baseFont, int baseFontSize, int *pointSize,
+                      int *bold, int *italic, int *underline, int *strikeout);
 
 #define UI_CANVAS_LINE 1
 #define UI_CANVAS_RECT 2
@@ -211,4 +215,6 @@ int UiInputMovePanel(int panel, int top, int left);
 int UiInputResizePanel(int panel, int height, int width);
 int UiInputPickMenuItem(int menuBar, int menuItem);
 int UiInputPickCtrlMenuItem(int panel, int control, int menuItem);
+// Queues end of task for the main callback; kUiErrNoSuchItem (and nothing
+// queued) when no main callback is installed.
 int UiInputEndTask(void);

@@ -617,6 +617,14 @@ TEST_F(UiLoop, TheMainCallbackReceivesTheEndOfTask)
     EXPECT_EQ(ended, 1);
 }
 
+TEST_F(UiLoop, EndOfTaskWithoutAMainCallbackIsRefusedAndQueuesNothing)
+{
+    // The view then ends the loop itself, so a program without a main
+    // callback still stops on SIGTERM.
+    EXPECT_EQ(UiInputEndTask(), kUiErrNoSuchItem);
+    EXPECT_EQ(UiTestRunUntilIdle(5), kUiOk);
+}
+
 TEST_F(UiLoop, ProcessSystemEventsServesNestedOnTheUiThreadAndNothingElsewhere)
 {
     ASSERT_EQ(UiInputClick(main_, 8), kUiOk);

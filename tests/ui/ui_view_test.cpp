@@ -250,6 +250,34 @@ TEST_F(UiView, TheViewMeasuresTextReportsTheMonitorAndTakesPictures)
     EXPECT_EQ(view_.savedPanel, main_);
 }
 
+TEST_F(UiView, PanelsShowTheirTitleBarUntilToldOtherwise)
+{
+    int shown = -1;
+    ASSERT_EQ(GetPanelAttribute(main_, 571, &shown), kUiOk);
+    EXPECT_EQ(shown, 1);
+    ASSERT_EQ(SetPanelAttribute(main_, 571, 0), kUiOk);
+    ASSERT_EQ(GetPanelAttribute(main_, 571, &shown), kUiOk);
+    EXPECT_EQ(shown, 0);
+}
+
+TEST_F(UiView, TheViewReadsMetaFonts)
+{
+    ASSERT_EQ(CreateMetaFont("TabFont", VAL_APP_META_FONT, 12, 1, 0, 0, 0), kUiOk);
+    char base[64] = "x";
+    int size = 0, bold = 0, italic = 1, underline = 1, strikeout = 1;
+    ASSERT_EQ(UiViewGetMetaFont("TabFont", base, sizeof base, &size, &bold, &italic, &underline,
+                                &strikeout),
+              kUiOk);
+    EXPECT_STREQ(base, VAL_APP_META_FONT);
+    EXPECT_EQ(size, 12);
+    EXPECT_EQ(bold, 1);
+    EXPECT_EQ(italic + underline + strikeout, 0);
+    EXPECT_EQ(UiViewGetMetaFont("NoSuchFont", nullptr, 0, &size, nullptr, nullptr, nullptr, nullptr),
+              kUiErrBadArgument);
+    EXPECT_EQ(UiViewGetMetaFont(nullptr, nullptr, 0, nullptr, nullptr, nullptr, nullptr, nullptr),
+              kUiErrBadArgument);
+}
+
 TEST_F(UiView, WritersOnManyThreadsAndTheViewReaderSeeOneConsistentModel)
 {
     int page = Load(3);
