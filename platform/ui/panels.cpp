@@ -293,8 +293,8 @@ void Instantiate(const UirControl &d, Panel &p)
     for (const UirAttr &a : d.attributes)
         if (IsStoredControlAttr(a.attribute)) c.extra.Set(a.attribute, a.value);
     MeasureLabel(c);
-    c.labelTop = c.top - c.labelHeight;
-    c.labelLeft = c.left;
+    c.labelTop = d.labelTop != kUirNoLabelPos ? d.labelTop : c.top - c.labelHeight;
+    c.labelLeft = d.labelLeft != kUirNoLabelPos ? d.labelLeft : c.left;
     FitTextToSize(c);
 }
 

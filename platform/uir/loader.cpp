@@ -294,6 +294,8 @@ UirControl ParseControl(const json &c, const std::string &pctx)
     d.height = GetInt(c, "height", -1, ctx);
     d.label = GetString(c, "label", "", ctx);
     d.labelVisible = GetBool(c, "labelVisible", true, ctx);
+    if (Find(c, "labelTop")) d.labelTop = GetInt(c, "labelTop", 0, ctx);
+    if (Find(c, "labelLeft")) d.labelLeft = GetInt(c, "labelLeft", 0, ctx);
     d.hasValue = GetValue(c, &d.num, &d.str, ctx);
     if (Find(c, "min")) { d.hasMin = true; d.min = GetDouble(c, "min", 0, ctx); }
     if (Find(c, "max")) { d.hasMax = true; d.max = GetDouble(c, "max", 0, ctx); }

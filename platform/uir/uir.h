@@ -12,6 +12,7 @@
 //            | { "separator": true, "id" (optional) }
 //   control: { "id" (> 0, unique in the panel), "name", "type", "dataType",
 //              "top", "left", "width", "height", "label", "labelVisible",
+//              "labelTop", "labelLeft" (default: the label stands above the control),
 //              "value", "min", "max", "increment", "precision",
 //              "range": "coerce" | "refuse", "mode": "normal" | "indicator" | "hot"
 //              | "validate", "visible", "dimmed", "callback": "NAME",
@@ -115,6 +116,7 @@ struct UirAttr {
     int attribute;
     int value;
 };
+constexpr int kUirNoLabelPos = -1000000;
 struct UirControl {
     int id = 0;
     std::string name;
@@ -123,6 +125,7 @@ struct UirControl {
     int top = 0, left = 0, width = -1, height = -1;  // -1: the kind's default
     std::string label;
     bool labelVisible = true;
+    int labelTop = kUirNoLabelPos, labelLeft = kUirNoLabelPos;  // default: above, at the left edge
     bool hasValue = false;
     double num = 0;
     std::string str;

@@ -80,6 +80,24 @@ TEST_F(UirFile, ExamplePanelLoadsWithItsCallbacksBound)
     EXPECT_EQ(UirCheckFile(kExample.c_str()), kUirOk) << UirGetLastError();
 }
 
+TEST_F(UirFile, LabelsStandWhereTheFilePutsThemElseAboveTheControl)
+{
+    int panel = LoadPanel(0, kExample.c_str(), 14);
+    ASSERT_GT(panel, 0) << UirGetLastError();
+    int top = 0, left = 0;
+    ASSERT_EQ(GetCtrlAttribute(panel, 3, ATTR_LABEL_LEFT, &left), kUiOk);
+    ASSERT_EQ(GetCtrlAttribute(panel, 3, ATTR_LABEL_TOP, &top), kUiOk);
+    EXPECT_EQ(left, 40);
+    EXPECT_EQ(top, 9);
+    int height = 0;
+    ASSERT_EQ(GetCtrlAttribute(panel, 2, ATTR_LABEL_LEFT, &left), kUiOk);
+    ASSERT_EQ(GetCtrlAttribute(panel, 2, ATTR_LABEL_TOP, &top), kUiOk);
+    ASSERT_EQ(GetCtrlAttribute(panel, 2, ATTR_LABEL_HEIGHT, &height), kUiOk);
+    EXPECT_EQ(left, 10);
+    EXPECT_EQ(top, 5 - height);
+    DiscardPanel(panel);
+}
+
 TEST_F(UirFile, PendingCallbackBindsToNothing)
 {
     ASSERT_TRUE(UirIsPendingCallback("PROSS_CALLBACK"));
