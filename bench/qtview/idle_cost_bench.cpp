@@ -1,0 +1,199 @@
+// CPU that the view costs: the shipped main window with its tab pages (or
+// a panel of every control kind) shown by the real view while a worker
+// changes a few values ten times a second, as the live-data poll does.
+// Reports the process's CPU time as a percentage of one core.
+//
+// Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise;
+// ZORV_BENCH_SECONDS sets the length of each run (default 10).
+#include <benchmark/benchmark.h>
+#include <nlohmann/json.hpp>
+
+#include <sys/resource.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/qtview/qtview.h"
+#include "platform/ui/ui_test_driver.h"
+#include "platform/uir/uir.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+const std::string kShipped = std::string(ZORV_SOURCE_DIR) + "/resources/Zorv-IV.uir";
+const std::string kViewUir = std::string(ZORV_SOURCE_DIR) + "/tests/qtview/view.uir";
+
+int CtrlStub(int, int, int, void *, int, int) { return 0; }
+int PanelStub(int, int, void *, int, int) { return 0; }
+void MenuStub(int, int, void *, int) {}
+
+void RegisterStubs(const std::string &file)
+{
+    std::ifstream in(file);
+    nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+    if (j.is_discarded()) return;
+    std::function<void(const nlohmann::json &)> menus = [&](const nlohmann::json &items) {
+        for (const auto &it : items) {
+            if (it.contains("callback")) UirRegisterMenuCallback(it["callback"].get<std::string>().c_str(), MenuStub);
+            if (it.contains("items")) menus(it["items"]);
+        }
+    };
+    for (const auto &p : j["panels"]) {
+        if (p.contains("callback")) UirRegisterPanelCallback(p["callback"].get<std::string>().c_str(), PanelStub);
+        if (p.contains("menuBar")) menus(p["menuBar"]["menus"]);
+        if (p.contains("controls"))
+            for (const auto &c : p["controls"])
+                if (c.contains("callback"))
+                    UirRegisterControlCallback(c["callback"].get<std::string>().c_str(), CtrlStub);
+    }
+}
+
+double CpuSeconds()
+{
+    struct rusage ru {};
+    getrusage(RUSAGE_SELF, &ru);
+    return static_cast<double>(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) +
+           static_cast<double>(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
+}
+
+double RunSeconds()
+{
+    const char *s = std::getenv("ZORV_BENCH_SECONDS");
+    double v = s != nullptr ? std::atof(s) : 10.0;
+    return v > 0 ? v : 10.0;
+}
+
+struct Target {
+    int panel;
+    int control;
+    bool real;  // a numeric of real type
+};
+
+// Runs the event loop for the run's length while a worker sets the targets
+// ten times a second; returns the CPU percentage of one core.
+double Measure(const std::vector<Target> &targets, int stripPanel, int stripChart, double seconds)
+{
+    std::atomic<bool> stop{false};
+    std::thread worker([&] {
+        Clock::time_point next = Clock::now();
+        unsigned tick = 0;
+        while (!stop.load()) {
+            next += std::chrono::milliseconds(100);
+            ++tick;
+            for (const Target &t : targets) {
+                if (t.real) {
+                    SetCtrlVal(t.panel, t.control, 1.0 + (tick % 50) * 0.1);
+                } else {
+                    SetCtrlVal(t.panel, t.control, static_cast<int>(800 + tick % 100));
+                }
+            }
+            if (stripChart > 0) {
+                double values[8];
+                for (int i = 0; i < 8; ++i) values[i] = (tick * (i + 1)) % 100;
+                PlotStripChart(stripPanel, stripChart, values, 8, 0, 0);
+            }
+            std::this_thread::sleep_until(next);
+        }
+    });
+    std::thread stopper([&] {
+        std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+        stop = true;
+        QuitUserInterface(0);
+    });
+    // Let the first drawing of the windows settle before measuring.
+    UiTestRunFor(0.5);
+    double cpu0 = CpuSeconds();
+    Clock::time_point t0 = Clock::now();
+    RunUserInterface();
+    double wall = std::chrono::duration<double>(Clock::now() - t0).count();
+    double cpu = CpuSeconds() - cpu0;
+    stopper.join();
+    worker.join();
+    return wall > 0 ? 100.0 * cpu / wall : 0;
+}
+
+void Attach()
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    UiTestReset();
+    static char name[] = "qtview_bench";
+    static char *argv[] = {name, nullptr};
+    QtViewAttach(1, argv);
+}
+
+// The main window with its 18 tab pages and the ten live values of its top
+// strip, as the program shows them while polling.
+void BM_MainWindowWithLiveValues(benchmark::State &state)
+{
+    bool live = state.range(0) != 0;
+    Attach();
+    UirClearCallbacks();
+    RegisterStubs(kShipped);
+    int main = LoadPanel(0, kShipped.c_str(), 14);
+    if (main < 0) {
+        state.SkipWithError(("main panel: " + UirGetLastError()).c_str());
+        return;
+    }
+    int tab = EasyTab_ConvertFromCanvas(main, 16);
+    const int ids[] = {3, 30, 21, 25, 27, 12, 10, 16, 28, 18, 9, 29, 20, 2, 19, 23, 15, 4};
+    std::vector<EasyTabPage> pages;
+    std::vector<int> handles(18);
+    for (int i = 0; i < 18; ++i) pages.push_back(EasyTabPage{ids[i], &handles[static_cast<size_t>(i)]});
+    EasyTab_LoadPanels(main, tab, 1, kShipped.c_str(), nullptr, pages.data(), 18);
+    DisplayPanel(main);
+    std::vector<Target> targets;
+    for (int id : {2, 3, 4, 5, 7, 8, 9, 10, 12, 13}) {
+        if (!live) break;
+        int type = 0;
+        GetCtrlAttribute(main, id, ATTR_DATA_TYPE, &type);
+        targets.push_back(Target{main, id, type == VAL_FLOAT || type == VAL_DOUBLE});
+    }
+    // The Graph page's chart takes a sample of its eight traces per tick.
+    double seconds = RunSeconds();
+    for (auto _ : state) {
+        double percent = Measure(targets, live ? handles[1] : 0, 25, seconds);
+        state.SetIterationTime(seconds);
+        state.counters["cpu_percent_of_one_core"] = percent;
+    }
+    QtViewDetach();
+    UiTestReset();
+}
+// Argument 0: nothing changes (the cost of the loop alone); 1: live values.
+BENCHMARK(BM_MainWindowWithLiveValues)->Arg(0)->Arg(1)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+// A panel of every control kind, four values and a strip chart (four points
+// a trace) changing ten times a second.
+void BM_EveryKindWithStripChart(benchmark::State &state)
+{
+    Attach();
+    UirClearCallbacks();
+    RegisterStubs(kViewUir);
+    int p = LoadPanel(0, kViewUir.c_str(), 1);
+    if (p < 0) {
+        state.SkipWithError("view panel");
+        return;
+    }
+    DisplayPanel(p);
+    std::vector<Target> targets = {{p, 2, false}, {p, 3, false}, {p, 4, true}, {p, 21, false}};
+    SetCtrlAttribute(p, 17, ATTR_POINTS_PER_SCREEN, 100);
+    double seconds = RunSeconds();
+    for (auto _ : state) {
+        double percent = Measure(targets, p, 17, seconds);
+        state.SetIterationTime(seconds);
+        state.counters["cpu_percent_of_one_core"] = percent;
+    }
+    QtViewDetach();
+    UiTestReset();
+}
+BENCHMARK(BM_EveryKindWithStripChart)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
