@@ -1,12 +1,97 @@
-// The reply dispatcher: one case per reply code.
-#include "decode/decode.h"
+// The reply dispatcher. Each case decodes one reply code by its fixed layout;
+// a reply too short for its layout is dropped before any case runs.
+#include "decode/decode_internal.h"
+
+#include "shell/shell.h"
+
+int iDecodeLayoutBytes(unsigned char code, unsigned char subCode)
+{
+    switch (code) {
+    case CMD_READ_ECU_TEXT: return 0;
+    case CMD_READ_LIVE_DATA: return 22;
+    case CMD_READ_LIVE_STATUS: return 8;  // its last word is not read
+    case CMD_ECU_FLAG: return 5;
+    case CMD_READ_MANAGE_VALUES: return 6;
+    case CMD_READ_SENSOR_PARAMS: return 34;
+    case CMD_READ_CHANGEOVER_PARAMS: return 32;
+    case CMD_READ_GAS_PETROL_PARAMS: return 16;
+    case CMD_READ_KMAIN_PARAMS: return 34;
+    case CMD_READ_MAPRPM_TABLE: return 128;
+    case CMD_READ_TEMP_TABLES: return 68;
+    case CMD_READ_PRESSURE_TABLE: return 60;
+    case CMD_READ_INJECTOR_TABLE: return 80;
+    case CMD_READ_MAP_TABLE: return 182;
+    case CMD_READ_MANAGE_RECORD: return 6;
+    case CMD_READ_FAULTS: return 23;
+    case CMD_CLEAR_FAULTS: return 0;
+    case CMD_STUDY_START:
+    case CMD_STUDY_READY:
+    case CMD_STUDY_EXIT:
+    case CMD_RESTORE_DEFAULTS: return 1;
+    case CMD_STUDY_POLL:
+        switch (subCode) {
+        case 11:
+        case 21: return 133;
+        case 31: return 135;
+        case 41: return 143;
+        default: return 1;
+        }
+    case CMD_READ_EEPROM_PAIR: return 8;
+    case CMD_WRITE_EEPROM_BLOCK: return 3;  // the count byte, then the address
+    default: return -1;
+    }
+}
+
+int iDecodePage(int index)
+{
+    return index >= 0 && index < 16 ? iDisplayPl[index] : -1;
+}
+
+void DecodeDimMenuBar(int dimmed)
+{
+    SetMenuBarAttribute(iMainMenuBar, 0, ATTR_DIMMED, dimmed);
+}
+
+void DecodeDimTabs(int dimmed)
+{
+    EasyTab_SetAttribute(iMainPl, iTabCtrl, EASYTAB_ATTR_DIMMED, dimmed);
+}
 
 void CommandExplain(const EcuFrame *frame)
 {
-    if (frame == nullptr)
+    if (frame == nullptr || frame->ucLen == 0)
         return;
+    const int dataLen = frame->ucLen - 1;
+    const int need = iDecodeLayoutBytes(frame->ucCmd, frame->aucData[0]);
+    if (need < 0 || dataLen < need)
+        return;
+
+    ReplyReader r = MakeReader(frame);
     switch (frame->ucCmd) {
-    default:
-        break;
+    case CMD_READ_ECU_TEXT: DecodeEcuText(frame); break;
+    case CMD_READ_LIVE_DATA: DecodeLiveData(&r); break;
+    case CMD_READ_LIVE_STATUS: DecodeLiveStatus(&r); break;
+    case CMD_ECU_FLAG: DecodeEcuFlag(&r); break;
+    case CMD_READ_MANAGE_VALUES: DecodeManageValues(&r); break;
+    case CMD_READ_SENSOR_PARAMS: DecodeSensorParams(&r); break;
+    case CMD_READ_CHANGEOVER_PARAMS: DecodeChangeoverParams(&r); break;
+    case CMD_READ_GAS_PETROL_PARAMS: DecodeGasPetrolParams(&r); break;
+    case CMD_READ_KMAIN_PARAMS: DecodeKmainParams(&r); break;
+    case CMD_READ_MAPRPM_TABLE: DecodeMapRpmTable(&r); break;
+    case CMD_READ_TEMP_TABLES: DecodeTempTables(&r); break;
+    case CMD_READ_PRESSURE_TABLE: DecodePressureTable(&r); break;
+    case CMD_READ_INJECTOR_TABLE: DecodeInjectorTable(&r); break;
+    case CMD_READ_MAP_TABLE: DecodeMapTable(&r); break;
+    case CMD_READ_MANAGE_RECORD: DecodeManageRecord(&r); break;
+    case CMD_READ_FAULTS: DecodeFaults(&r); break;
+    case CMD_CLEAR_FAULTS: DecodeFaultsCleared(); break;
+    case CMD_STUDY_START: DecodeStudyStart(&r); break;
+    case CMD_STUDY_READY: DecodeStudyReady(&r); break;
+    case CMD_STUDY_POLL: DecodeStudyPoll(&r); break;
+    case CMD_STUDY_EXIT: DecodeStudyExit(&r); break;
+    case CMD_RESTORE_DEFAULTS: DecodeRestoreDefaults(&r); break;
+    case CMD_READ_EEPROM_PAIR: DecodeEepromPair(&r); break;
+    case CMD_WRITE_EEPROM_BLOCK: DecodeBlockEcho(&r); break;
+    default: break;
     }
 }

@@ -327,3 +327,114 @@ void InjDefaultTableDatasOn(int sensorsPanel, int changeoverPanel, int mapPanel,
 // every worker.
 int fcTreadPtRpmTB(void *data);
 extern TreadCtl stTreadPtRpmTB;
+
+// ---- K-B correction curve (Kmain A page) ----
+//
+// Drawn from three threads: the user-interface thread (start-up), the link
+// thread (the K-B reply) and the redraw thread. One drawing lock serialises
+// the passes: DrawXY and DrawMarKB each hold it, and KbDrawPass holds it
+// over the pair, so no pass interleaves with another. ucSelect is written by
+// the Kmain A page and read by the others.
+
+struct KbGraph {
+    int iHeight = 0;    // drawing height, pixels
+    int iWidth = 0;     // drawing width, pixels
+    int iTop = 0;       // canvas top on the page
+    int iLeft = 0;      // canvas left on the page
+    int iXUnits = 200;  // horizontal range in 0.1 ms (0 to 20 ms)
+    int iYUnits = 300;  // vertical range in 0.1 ms (0 to 30 ms)
+    float fXScale = 0;  // pixels per horizontal unit
+    float fYScale = 0;  // pixels per vertical unit
+    int iPoints = 6;    // the origin and the five segment points
+    int iDotSize = 10;  // marker diameter
+    int iDotX[10] = {};
+    int iDotY[10] = {};
+    int iDotRadius = 5;
+    int iFontSize = 10;  // axis labels
+    int iRows = 15;      // horizontal grid divisions (2 ms each)
+    int iCols = 10;      // vertical grid divisions (2 ms each)
+    int iRowStep = 0;
+    int iColStep = 0;
+    std::atomic<unsigned char> ucSelect{3};  // selected segment 1 to 5
+};
+extern KbGraph stXY;
+
+// Grid, axes and (on the first call) the axis labels of the K-B canvas. With
+// full not 0, or on the very first call, it first clears the canvas, sets
+// its height to 3/4 of its width and fixes the geometry; the selection then
+// becomes segment 1.
+void DrawXY(int panel, int canvas, unsigned char full);
+// The six points of the curve with their markers and lines, the ten point
+// read-outs, and on a changed selection the selected segment's K and offset.
+// Uses the geometry of the last geometry pass.
+void DrawMarKB(int panel, int canvas);
+// DrawXY(panel, canvas, 0) and DrawMarKB under one hold of the drawing lock.
+void KbDrawPass(int panel, int canvas);
+
+// The one-pass redraw on the K-B redraw pool (made on first use and kept).
+// KbRedrawStart starts a pass on the program's Kmain A page; a start while
+// a pass runs makes that pass draw once more instead. The pass clears
+// ucRun of stTreadReDraw and releases its own function id when it ends.
+int fcTreadReDraw(void *data);
+int KbRedrawStart(void);
+extern TreadCtl stTreadReDraw;
+extern int iPoolhandleSecond;  // the K-B redraw pool, 0 until made
+
+// ---- Operating-point marker (MAP page) ----
+
+struct TabBall {
+    int iBallWidth = 0;
+    int iBallHeight = 0;
+    int iX0 = 0;  // left of the data area (column 2), page pixels
+    int iY0 = 0;  // top of the data area (row 2)
+    int iXMax = 0;
+    int iYMax = 0;
+    int iCol1Width = 0;
+    int iRow1Height = 0;
+    int iCellWidth = 0;
+    int iCellHeight = 0;
+};
+extern TabBall stTabBall;
+
+// Lays the MAP table out (13 rows, 7 columns, equal data cells) and sizes
+// and places the marker. User-interface thread, once, before the link
+// starts. 0, or -1 when a platform call failed.
+int iTabBallInit(int panel, int table, int ball);
+// Centres the marker on (x, y) clamped to the data area. 0, or -1.
+int iBallLocationSet(int panel, int ball, int x, int y);
+// Moves the marker to the operating point (rpm, petrol time in 0.01 ms),
+// interpolated between the table's own breakpoints, which it reads each
+// time. col and row receive the index of the first breakpoint not below the
+// value (6 or 12 above all). Where the breakpoints give no position (all
+// zero, equal, or descending around the value) the marker stays. Any
+// thread; returns 0.
+int iBallMove(int panel, int table, int ball, unsigned rpm, unsigned tinj, unsigned char *col,
+              unsigned char *row);
+
+// ---- Injector type selection (Sensors page) ----
+
+// Shows, undims and fills the "Peak time" and "PWM duty" rings for the type
+// "Generic" (21), or empties, hides and dims them for any other type, as the
+// injector ring shows it; does nothing when they are already so. Any thread.
+void InjRelateItmeCheckA(void);
+// Writes the type the injector ring shows, its defaults for the type 21, and
+// its default K table. The screen stays locked when keepLocked is 1.
+// User-interface thread; the caller must not hold the transmit guard.
+void InjectorDataUpdata(unsigned char keepLocked);
+// The injector ring's callback: a changed type is confirmed first; on a
+// refusal the ring goes back to the type the ECU reported. On any other page
+// the value is written to EE_FUEL.
+int PTRPMTB_CALLBACK(int panel, int control, int event, void *callbackData, int eventData1,
+                     int eventData2);
+// Tick of the Sensors page's one-shot timer after a restore of defaults: re-reads
+// the Sensors page and rewrites the injector type with its defaults.
+int INJ_DEFAULT_CALLBACK(int panel, int control, int event, void *callbackData, int eventData1,
+                         int eventData2);
+// Tick that keeps the same timer parked.
+int INJ_DEFAULT_CALLBACK_VOID(int panel, int control, int event, void *callbackData,
+                              int eventData1, int eventData2);
+// Parks a timer control: dimmed, disabled, reset, interval 1,000,000 s.
+void InjTimerPark(int panel, int timer);
+
+// Registers the callbacks of this folder that the resource file binds.
+void PagesRegisterCallbacks(void);
