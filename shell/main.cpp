@@ -1,7 +1,8 @@
-// Entry point of Zorv-IV.
+// Entry point of Zorv-IV: the shell's start-up with the Qt view.
 #include "platform/qtview/qtview.h"
+#include "shell/app.h"
 
 int main(int argc, char **argv)
 {
-    return QtViewMain(argc, argv, "Zorv-IV");
+    return ZorvMain(argc, argv, QtViewAttach);
 }

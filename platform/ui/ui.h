@@ -197,7 +197,7 @@ inline Rect MakeRect(int top, int left, int height, int width) { return Rect{top
 
 // Label centring (ATTR_LABEL_CENTERING): a one-shot placement of the label.
 #define VAL_LABEL_CENTER_HORIZONTAL 1  // label above the control, centred over its width
-#define VAL_LABEL_CENTER_VERTICAL 2    // label left of the control, centred on its height
+#define VAL_LABEL_CENTER_VERTICAL 2    // label centred on the control's height; its left stays
 
 // Colours are 0xRRGGBB.
 #define VAL_RED 0xFF0000

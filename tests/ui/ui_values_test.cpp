@@ -40,7 +40,7 @@ TEST_F(UiValues, LoadedPanelCarriesTheResourceFilesSettings)
     EXPECT_EQ(GetCtrlAttribute(main_, 2, ATTR_CONSTANT_NAME, buf), kUiOk);
     EXPECT_STREQ(buf, "MAIN_RPM");
     EXPECT_EQ(GetCtrlAttribute(main_, 20, ATTR_CALLBACK_NAME, buf), kUiOk);
-    EXPECT_STREQ(buf, "PROSS_CALLBACK");
+    EXPECT_STREQ(buf, "WAVEDRAAW_CALLBACK");
     double interval;
     EXPECT_EQ(GetCtrlAttribute(main_, 20, ATTR_INTERVAL, &interval), kUiOk);
     EXPECT_DOUBLE_EQ(interval, 0.5);
@@ -363,7 +363,7 @@ TEST_F(UiValues, ASplashPanelIsMadeAtRunTimeAndShownAsAModalPopup)
     ASSERT_GT(picture, 0);
     ASSERT_EQ(SetCtrlAttribute(splash, picture, 1290, 0), kUiOk);
     ASSERT_EQ(SetCtrlAttribute(splash, picture, ATTR_HEIGHT, 450), kUiOk);
-    EXPECT_EQ(DisplayImageFile(splash, picture, "Zorv-logo-Round.bmp"), kUiErrFile) << "not beside the test";
+    EXPECT_EQ(DisplayImageFile(splash, picture, "no-such-picture.bmp"), kUiErrFile);
     ASSERT_EQ(SetPanelAttribute(splash, ATTR_BACKCOLOR, 0xFFFFFF), kUiOk);
     ASSERT_EQ(DisplayPanel(splash), kUiOk);
     ASSERT_EQ(InstallPopup(splash), kUiOk);

@@ -1,0 +1,113 @@
+// The application shell of Zorv-IV beyond its globals (shell/shell.h): the
+// start-up and its timer, the orderly exit, fitting the panels to the
+// monitor, the wait panel and the tab highlight, and the Help and Tools
+// menus.
+//
+// Thread rules: everything here runs on the user-interface thread, except
+// ScreenLock (shell/shell.h), which any thread may call. The callbacks keep
+// the names under which the resource file binds them.
+#pragma once
+
+#include "shell/shell.h"
+
+// ---- Start-up ----
+
+// The resource file that every panel comes from, beside the program.
+#define ZORV_UIR_FILE "Zorv-IV.uir"
+// The splash picture, beside the program.
+#define ZORV_SPLASH_FILE "Zorv-logo-Round.bmp"
+
+// Attaches a view to the user-interface model once the run-time engine runs;
+// 0 on success, a negative code when no view could be had.
+typedef int (*ZorvViewStarter)(int argc, char **argv);
+
+// The body of the program's main: registers the callbacks, starts the
+// engine (and the view, when startView is not null), loads the main window
+// and its pages, prepares them, shows the splash picture, runs the event
+// loop and exits in order. Returns 0 after the event loop has ended, -1 when
+// the engine, the view or the main panel cannot be had (the reason goes to
+// standard error).
+int ZorvMain(int argc, char **argv, ZorvViewStarter startView);
+// The start-up of ZorvMain up to the event loop: 0, or -1 as above. Tests run
+// the loop themselves after it.
+int ShellStartUp(int argc, char **argv, ZorvViewStarter startView);
+// How long the splash picture stays (3 s unless a test shortens it).
+void ShellSetSplashSeconds(double seconds);
+
+// Registers every callback that the resource file binds and that exists in
+// the program. Safe to call again.
+void ShellRegisterCallbacks(void);
+
+// The start-up timer's tick: applies the texts, lays out the Kmain A page,
+// shows the main window and starts the port scan, once per run.
+int PROSS_CALLBACK(int panel, int control, int event, void *callbackData, int eventData1,
+                   int eventData2);
+
+// The monitor that shows the main panel, read by MainScreenSizeSet and main.
+struct ScreenSize {
+    int iScrHeight;
+    int iScrWidth;
+};
+extern ScreenSize stScreen;
+
+// The ids of the two items that main adds to the context menus of the MAPRPM
+// and MAP tables (the same ids on both; the record keeps the MAP table's).
+struct TableMenuItems {
+    int iAbsIncItem;
+    int iRelIncItem;
+};
+extern TableMenuItems sTPXtRpmTb;
+
+// ---- Exit ----
+
+// The one orderly way out. force 1 exits without asking; any other value
+// asks first and returns unchanged on No. It lets queued EEPROM writes go
+// out (at most a few seconds), stops the timers and the worker threads, the
+// link thread last, closes the ECU port, discards the panels and ends the
+// event loop. A second pass releases nothing twice; a call made while a pass
+// waits for a thread returns at once.
+void ExitAllCheck(unsigned char force);
+// 1 while a pass of ExitAllCheck runs (it waits with events processed).
+int ExitAllCheckBusy(void);
+int MAINPL_CALLBACK(int panel, int event, void *callbackData, int eventData1, int eventData2);
+void EXIT_CALLBACK(int menuBar, int menuItem, void *callbackData, int panel);
+int MainCallBack(int handle, int control, int event, void *callbackData, int eventData1,
+                 int eventData2);
+
+// ---- Fitting the panels to the monitor ----
+
+void MainScreenSizeSet(void);
+// Gives every tab page the tab control's room below its row of tabs (called
+// by main once the pages are loaded).
+void FitPagesToTabArea(void);
+void DisplayScreenSizeSet(void);
+void OtherScreenSizeSet(void);
+// The button grid of the Kmain A page (run by PROSS_CALLBACK).
+void KmainAGridLayout(void);
+
+// ---- Busy screen, wait panel, tab highlight ----
+
+// 1 shows the wait panel "Please wait....", 0 removes it.
+void InfPl(unsigned char show);
+int TABCOLOR_CALLBACK(int panel, int control, int event, void *callbackData, int eventData1,
+                      int eventData2);
+
+// Colour of every tab but the production record's, and of the active one.
+constexpr int TAB_COMMON_COLOR = 0xCDB5CD;
+constexpr int TAB_HIGHLIGHT_COLOR = 0xFFFF00;
+
+// ---- Help, about, tools ----
+
+void NOTE_CALLBACK(int menuBar, int menuItem, void *callbackData, int panel);
+void WEB_CALLBACK(int menuBar, int menuItem, void *callbackData, int panel);
+void ABOUTMENU_CALLBACK(int menuBar, int menuItem, void *callbackData, int panel);
+int ABOUT_PL_CALLBACK(int panel, int event, void *callbackData, int eventData1, int eventData2);
+int ABOUT_CTR_CALLBACK(int panel, int control, int event, void *callbackData, int eventData1,
+                       int eventData2);
+void TOOLS_CALLBACK(int menuBar, int menuItem, void *callbackData, int panel);
+int DISPME_CALLBACK(int panel, int control, int event, void *callbackData, int eventData1,
+                    int eventData2);
+int STEPPL_CALLBACK(int panel, int event, void *callbackData, int eventData1, int eventData2);
+
+// The program's title and version, the first line of the About box.
+#define ZORV_PROGRAM_TITLE "Zorv-IV(V3.0-08)"

@@ -1,0 +1,60 @@
+// Every callback that the resource file binds by name and that the program
+// has, registered before the first panel is loaded. A name the file binds
+// that is missing here stands in the list of callbacks not built yet
+// (platform/uir); each subsystem that builds one adds its row here, or
+// registers its own and is called from ShellRegisterCallbacks.
+#include "link/link.h"
+#include "pages/pages.h"
+#include "platform/uir/uir.h"
+#include "shell/app.h"
+#include "texts/texts.h"
+
+namespace {
+
+struct ControlCallback {
+    const char *pcName;
+    CtrlCallbackPtr pfn;
+};
+struct PanelCallback {
+    const char *pcName;
+    PanelCallbackPtr pfn;
+};
+struct MenuCallback {
+    const char *pcName;
+    MenuCallbackPtr pfn;
+};
+
+constexpr ControlCallback kControlCallbacks[] = {
+    {"PROSS_CALLBACK", PROSS_CALLBACK},
+    {"TABCOLOR_CALLBACK", TABCOLOR_CALLBACK},
+    {"ABOUT_CTR_CALLBACK", ABOUT_CTR_CALLBACK},
+    {"DISPME_CALLBACK", DISPME_CALLBACK},
+    {"GETPANNELT_CALLBACK", GETPANNELT_CALLBACK},
+    {"SWITCH_CALLBACK", SWITCH_CALLBACK},
+};
+
+constexpr PanelCallback kPanelCallbacks[] = {
+    {"MAINPL_CALLBACK", MAINPL_CALLBACK},
+    {"ABOUT_PL_CALLBACK", ABOUT_PL_CALLBACK},
+    {"STEPPL_CALLBACK", STEPPL_CALLBACK},
+};
+
+constexpr MenuCallback kMenuCallbacks[] = {
+    {"EXIT_CALLBACK", EXIT_CALLBACK},
+    {"NOTE_CALLBACK", NOTE_CALLBACK},
+    {"WEB_CALLBACK", WEB_CALLBACK},
+    {"ABOUTMENU_CALLBACK", ABOUTMENU_CALLBACK},
+    {"TOOLS_CALLBACK", TOOLS_CALLBACK},
+    {"COM_CALLBACK", COM_CALLBACK},
+    {"LanguageCALLBACK", LanguageCALLBACK},
+};
+
+}  // namespace
+
+void ShellRegisterCallbacks(void)
+{
+    for (const ControlCallback &c : kControlCallbacks) UirRegisterControlCallback(c.pcName, c.pfn);
+    for (const PanelCallback &c : kPanelCallbacks) UirRegisterPanelCallback(c.pcName, c.pfn);
+    for (const MenuCallback &c : kMenuCallbacks) UirRegisterMenuCallback(c.pcName, c.pfn);
+    PagesRegisterCallbacks();
+}

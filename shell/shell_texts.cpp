@@ -1,0 +1,99 @@
+// The shell's own texts, by language.
+#include "shell/shell_texts.h"
+
+int iShellLanguageRow(unsigned char language)
+{
+    switch (language) {
+    case 1: return 1;
+    case 2: return 2;
+    case 3: return 3;
+    case 4: return 4;
+    case 6: return 5;
+    case 7: return 6;
+    case 8: return 7;
+    case 9: return 8;
+    case 10: return 9;
+    case 11: return 10;
+    default: return 0;
+    }
+}
+
+// Trailing blanks and question marks are part of the texts. French asks in
+// Italian under the English title; German uses the English title.
+const ShellTitledText astExitQuestion[SHELL_LANGUAGE_ROWS] = {
+    {"系统信息", "确认退出程序吗?"},
+    {"System Information", "Are you sure to exit?"},
+    {"Informazioni Sistema", "Sei sicuro di voler uscire?"},
+    {"System Information", "Sei sicuro di voler uscire?"},
+    {"Sistem Bilgileri", "??kt???n?zda emin misiniz? "},
+    {"System Information", "Sind Sie sicher abzugehen?"},
+    {"Información de Sistema", "?Usted está seguro para salir?"},
+    {"Informa??o sobre Sistema", "Você é seguro de sair?"},
+    {"Informacje o systemie ", "Czy na pewno chcesz wyj???"},
+    {"Systémové informace", "Jste si jisti, ukon?it?"},
+    {"System Information ", "Jeste li sigurni da izlaz?"},
+};
+
+const char *const apcShellMessageTitle[SHELL_LANGUAGE_ROWS] = {
+    "系统信息",
+    "System Information",
+    "Informazioni Sistema",
+    "System Information",
+    "Sistem Bilgileri",
+    "System-Information",
+    "Información de Sistema",
+    "Informa??o sobre Sistema",
+    "Informacje o systemie ",
+    "Systémové informace",
+    "System Information ",
+};
+
+const char *const pcWaitText = "Please wait....";
+
+const ShellAboutTexts stAboutChinese = {
+    "关于软件",
+    "确 定",
+    {
+        "版权所有 (C) Zorv-gas, 保留一切权利。",
+        "Zorv-gas 燃气喷射系统",
+        "客户服务热线: +1-555-0100",
+        "电子邮件: support@zorv-gas.example",
+        "网址: %s",
+    },
+};
+
+const ShellAboutTexts stAboutEnglish = {
+    "About",
+    "OK",
+    {
+        "Copyright (C) Zorv-gas. All rights reserved.",
+        "Zorv-gas gas injection systems",
+        "Customer hot line: +1-555-0100",
+        "E-mail: support@zorv-gas.example",
+        "Web site: %s",
+    },
+};
+
+namespace {
+
+struct MessagePair {
+    const char *pcChinese;
+    const char *pcEnglish;
+};
+
+constexpr MessagePair kMessages[SHELL_MSG_COUNT] = {
+    {"无法打开软件使用手册:\n%s", "The software manual cannot be opened:\n%s"},
+    {"无法打开网页:\n%s", "The web page cannot be opened:\n%s"},
+    {"无法启动程序:\n%s", "The program cannot be started:\n%s"},
+    {"没有设置这个工具的程序 (Zorv-IV.ini, [tools])。",
+     "No program is set for this tool (Zorv-IV.ini, [tools])."},
+};
+
+}  // namespace
+
+const char *pcShellMessage(ShellMessage message, unsigned char language)
+{
+    if (message < 0 || message >= SHELL_MSG_COUNT) return "";
+    return iShellLanguageRow(language) == 0 ? kMessages[message].pcChinese
+                                            : kMessages[message].pcEnglish;
+}
