@@ -5,6 +5,7 @@
 #include "decode/decode.h"
 #include "platform/ui/ui.h"
 #include "shell/page_ids.h"
+#include "shell/shell.h"
 
 // Reads a reply's data in order: bytes, and words low byte first. The cursor
 // is 8 bits wide and the data 256 bytes long, so it never leaves them.
@@ -46,22 +47,6 @@ void DecodeStudyStart(ReplyReader *r);
 void DecodeStudyReady(ReplyReader *r);
 void DecodeStudyPoll(ReplyReader *r);
 void DecodeStudyExit(ReplyReader *r);
-
-// ---- Pages (indexes of iDisplayPl) ----
-constexpr int PAGE_DISPLAY = 0;
-constexpr int PAGE_SENSORS = 2;
-constexpr int PAGE_CHANGEOVER = 3;
-constexpr int PAGE_GAS_PETROL = 4;
-constexpr int PAGE_KMAIN_A = 5;
-constexpr int PAGE_MAPRPM = 6;
-constexpr int PAGE_TEMP = 7;
-constexpr int PAGE_MAP = 8;
-constexpr int PAGE_PRESSURE = 9;
-constexpr int PAGE_INJECTOR = 10;
-constexpr int PAGE_INJ_CHECK = 11;
-constexpr int PAGE_DIAGNOSIS = 12;
-constexpr int PAGE_ADAPTIVE = 14;
-constexpr int PAGE_MANAGE = 15;
 
 // ---- Helpers of the cases ----
 // The handle of page index (-1 outside the table).

@@ -6,14 +6,11 @@
 #include "link/link.h"
 #include "platform/sys/sys.h"
 #include "platform/ui/ui.h"
+#include "shell/page_ids.h"
 
 TreadCtl stTreadPtRpmTB;
 
 namespace {
-
-constexpr int SENSORS_INJECTOR_TYPE = 12;
-constexpr int CHANGEOVER_FUEL = 3;
-constexpr int MAP_TABLE = 7;
 
 // Body rows 0-4, 5-8 and 9-11 go out in the three bursts; each burst stays
 // well below the transmit ring (95, 76 and 107 bytes).

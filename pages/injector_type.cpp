@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr int PAGE_SENSORS = 2;
 constexpr int INJECTOR_GENERIC = 21;
 constexpr int GENERIC_PEAK_TIME = 300;  // the item "3.0ms"
 constexpr int GENERIC_PWM_DUTY = 35;    // the item "35%"

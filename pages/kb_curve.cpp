@@ -17,7 +17,6 @@ int iPoolhandleSecond = 0;
 
 namespace {
 
-constexpr int PAGE_KMAIN_A = 5;
 constexpr int VAL_SILVER = 0xC0C0C0;
 constexpr float kTick = 0.0032f;  // ms per ECU tick of 3.2 us
 

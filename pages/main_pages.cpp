@@ -3,16 +3,6 @@
 
 #include "shell/shell.h"
 
-namespace {
-
-constexpr int PAGE_SENSORS = 2;
-constexpr int PAGE_CHANGEOVER = 3;
-constexpr int PAGE_GAS_PETROL = 4;
-constexpr int PAGE_MAP = 8;
-constexpr int PAGE_MANAGE = 15;
-
-}  // namespace
-
 void SwtoGasItemAdd(void)
 {
     SwtoGasItemAddOn(iDisplayPl[PAGE_CHANGEOVER]);

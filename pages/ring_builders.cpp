@@ -4,6 +4,7 @@
 #include "pages/pages.h"
 
 #include "platform/ui/ui.h"
+#include "shell/page_ids.h"
 
 namespace {
 
@@ -13,32 +14,29 @@ struct RingStep {
 };
 
 // Change-over page, in the order the builder fills them.
-constexpr int CHANGEOVER_CYLINDERS = 5;
 constexpr RingStep astChangeoverRings[] = {
-    {11, RING_DISPLACEMENT},    {CHANGEOVER_CYLINDERS, RING_CYLINDERS},
-    {3, RING_FUEL},             {17, RING_SWITCH_RPM},
-    {9, RING_SWITCH_REDUCER_TEMP}, {10, RING_OVERLAP_TIME},
-    {19, RING_SWITCH_PGAS_MIN}};
+    {CHANGEOVER_DISPLACEMENT, RING_DISPLACEMENT}, {CHANGEOVER_CYLINDERS, RING_CYLINDERS},
+    {CHANGEOVER_FUEL, RING_FUEL},                 {CHANGEOVER_SWITCH_RPM, RING_SWITCH_RPM},
+    {CHANGEOVER_REDUCER_TEMP, RING_SWITCH_REDUCER_TEMP},
+    {CHANGEOVER_OVERLAP, RING_OVERLAP_TIME},      {CHANGEOVER_PGAS_MIN, RING_SWITCH_PGAS_MIN}};
 
-// Sensors page; the thresholds 16, 15, 14, 13 are the lamps from 1/5 to 4/5.
+// Sensors page; the thresholds are the lamps from 1/5 to 4/5. Peak time and
+// PWM duty are filled only for the "Generic" injector type.
 constexpr RingStep astSensorsRings[] = {
     {2, RING_LAMBDA_TYPE},     {3, RING_LAMBDA_TYPE},     {4, RING_TEMP_SENSOR},
-    {5, RING_TEMP_SENSOR},     {7, RING_MAP_SENSOR},      {9, RING_LEAK_DETECTOR},
-    {11, RING_LEVEL_SENSOR},   {16, RING_LEVEL_THRESHOLD}, {15, RING_LEVEL_THRESHOLD},
-    {14, RING_LEVEL_THRESHOLD}, {13, RING_LEVEL_THRESHOLD}, {12, RING_INJECTOR_TYPE}};
-// Peak time and PWM duty: filled only for the "Generic" injector type.
-constexpr int SENSORS_PEAK_TIME = 18;
-constexpr int SENSORS_PWM_DUTY = 21;
+    {SENSORS_REDUCER_TEMP, RING_TEMP_SENSOR},            {SENSORS_MAP_SENSOR, RING_MAP_SENSOR},
+    {SENSORS_LEAK_DETECTOR, RING_LEAK_DETECTOR},         {SENSORS_LEVEL_SENSOR, RING_LEVEL_SENSOR},
+    {SENSORS_LEVEL_1, RING_LEVEL_THRESHOLD}, {SENSORS_LEVEL_2, RING_LEVEL_THRESHOLD},
+    {SENSORS_LEVEL_3, RING_LEVEL_THRESHOLD}, {SENSORS_LEVEL_4, RING_LEVEL_THRESHOLD},
+    {SENSORS_INJECTOR_TYPE, RING_INJECTOR_TYPE}};
 
 // Gas/Petrol page.
-constexpr int GAS_PETROL_IDLE_RPM = 14;
-constexpr int GAS_PETROL_HIGH_RPM = 15;
-constexpr int GAS_PETROL_HIGH_TINJ_MIN = 11;
-constexpr int GAS_PETROL_LOW_SPEED_GAS = 8;
-constexpr int GAS_PETROL_LOW_SPEED_RETURN = 9;
-constexpr int GAS_PETROL_LOW_SPEED_PETROL = 10;
-constexpr RingStep astGasPetrolRings[] = {{12, RING_RETURN_REDUCER_TEMP},
-                                          {13, RING_RETURN_GAS_PRESSURE}};
+constexpr int GAS_PETROL_LOW_SPEED_GAS = GAS_PETROL_LOW_GAS;
+constexpr int GAS_PETROL_LOW_SPEED_RETURN = GAS_PETROL_LOW_RETURN;
+constexpr int GAS_PETROL_LOW_SPEED_PETROL = GAS_PETROL_LOW_PETROL;
+constexpr RingStep astGasPetrolRings[] = {
+    {GAS_PETROL_RETURN_REDUCER_TEMP, RING_RETURN_REDUCER_TEMP},
+    {GAS_PETROL_RETURN_PRESSURE, RING_RETURN_GAS_PRESSURE}};
 // A display attribute of the three numerics known only by its number.
 constexpr int ATTR_NUMERIC_840 = 840;
 
@@ -49,13 +47,13 @@ struct ManageStep {
     int iStart;
 };
 constexpr ManageStep astManageRings[] = {
-    {9, RING_YEAR, 9},  // 2009
-    {3, RING_MONTH, 8},
-    {2, RING_DAY, 26},
-    {8, RING_MANAGE_CYLINDERS, 4},
-    {5, RING_COUNT, 0},
-    {4, RING_SERIAL_MODE, 0}};
-constexpr int MANAGE_SERIAL_NUMBER = 22;
+    {MANAGE_YEAR, RING_YEAR, 9},  // 2009
+    {MANAGE_MONTH, RING_MONTH, 8},
+    {MANAGE_DAY, RING_DAY, 26},
+    {MANAGE_CYLINDERS, RING_MANAGE_CYLINDERS, 4},
+    {MANAGE_COUNT, RING_COUNT, 0},
+    {MANAGE_SERIAL_MODE, RING_SERIAL_MODE, 0}};
+constexpr int MANAGE_SERIAL_NUMBER = MANAGE_SERIAL;
 
 }  // namespace
 

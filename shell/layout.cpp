@@ -30,9 +30,6 @@ constexpr int ATTR_CELL_735 = 735;
 constexpr int kTabRowHeight = 28;
 constexpr int kPageMargin = 2;
 
-// Page indexes of iDisplayPl.
-constexpr int kDisplay = 0, kGraph = 1, kSensors = 2, kChangeover = 3, kGasPetrol = 4,
-              kKmainA = 5, kInjector = 10, kInjCheck = 11, kAdaptive = 14;
 
 // A control's attribute, 0 when it cannot be read (a missing control lays
 // out as if it stood at 0 with no size).
@@ -121,7 +118,7 @@ void FitPagesToTabArea(void)
 
 void DisplayScreenSizeSet(void)
 {
-    const int p = iDisplayPl[kDisplay];
+    const int p = iDisplayPl[PAGE_DISPLAY];
     const int q = DISPLAY_QUARTER_RPM, ur = DISPLAY_QUARTER_TINJ, ll = DISPLAY_QUARTER_GAS,
               lr = DISPLAY_QUARTER_LAMBDA;
     Put(p, q, ATTR_TOP, 0);
@@ -152,7 +149,7 @@ namespace {
 
 void GraphPage(void)
 {
-    const int p = iDisplayPl[kGraph];
+    const int p = iDisplayPl[PAGE_GRAPH];
     Put(p, GRAPH_BOX_FRAME, ATTR_LEFT, Attr(p, GRAPH_CHART, ATTR_LEFT));
     PutSize(p, GRAPH_BOX_FRAME, ATTR_WIDTH, Attr(p, GRAPH_CHART, ATTR_WIDTH));
 
@@ -180,7 +177,7 @@ void GraphPage(void)
 
 void SensorsPage(void)
 {
-    const int p = iDisplayPl[kSensors];
+    const int p = iDisplayPl[PAGE_SENSORS];
     int left = Attr(p, SENSORS_FRAME_SENSORS, ATTR_LEFT);
     int w = (Attr(p, SENSORS_FRAME_SENSORS, ATTR_WIDTH) - 2) / 2;
     Put(p, SENSORS_FRAME_LEVEL, ATTR_LEFT, left);
@@ -194,7 +191,7 @@ void SensorsPage(void)
 
 void ChangeoverPage(void)
 {
-    const int p = iDisplayPl[kChangeover];
+    const int p = iDisplayPl[PAGE_CHANGEOVER];
     Put(p, CHANGEOVER_FRAME_SWITCH, ATTR_LEFT, Attr(p, CHANGEOVER_FRAME_ENGINE, ATTR_LEFT));
     PutSize(p, CHANGEOVER_FRAME_SWITCH, ATTR_WIDTH, Attr(p, CHANGEOVER_FRAME_ENGINE, ATTR_WIDTH));
     Put(p, CHANGEOVER_FRAME_SWITCH, ATTR_TOP,
@@ -203,7 +200,7 @@ void ChangeoverPage(void)
 
 void GasPetrolPage(void)
 {
-    const int p = iDisplayPl[kGasPetrol];
+    const int p = iDisplayPl[PAGE_GAS_PETROL];
     const int ref = GAS_PETROL_FRAME_LOW, mid = GAS_PETROL_FRAME_HIGH,
               low = GAS_PETROL_FRAME_RETURN;
     int left = Attr(p, ref, ATTR_LEFT), width = Attr(p, ref, ATTR_WIDTH);
@@ -223,7 +220,7 @@ void GasPetrolPage(void)
 
 void InjCheckPage(void)
 {
-    const int p = iDisplayPl[kInjCheck];
+    const int p = iDisplayPl[PAGE_INJ_CHECK];
     const int petrol = INJ_CHECK_PETROL_FRAME, gas = INJ_CHECK_GAS_FRAME;
     Put(p, gas, ATTR_LEFT, Attr(p, petrol, ATTR_LEFT));
     PutSize(p, gas, ATTR_WIDTH, Attr(p, petrol, ATTR_WIDTH));
@@ -232,7 +229,7 @@ void InjCheckPage(void)
 
 void InjectorPage(void)
 {
-    const int p = iDisplayPl[kInjector];
+    const int p = iDisplayPl[PAGE_INJECTOR];
     int w = std::max(0, Attr(p, INJECTOR_TABLE, ATTR_WIDTH));
     w -= w % 20;
     SetTableColumnAttribute(p, INJECTOR_TABLE, -1, ATTR_COLUMN_WIDTH, w / 20);
@@ -241,7 +238,7 @@ void InjectorPage(void)
 
 void AdaptivePage(void)
 {
-    const int p = iDisplayPl[kAdaptive];
+    const int p = iDisplayPl[PAGE_ADAPTIVE];
     const int captions[5] = {STUDY_STEP_1, STUDY_STEP_2, STUDY_STEP_3, STUDY_STEP_4,
                              STUDY_STEP_5};
     int height = Attr(p, STUDY_STEP_1, ATTR_HEIGHT), top = Attr(p, STUDY_STEP_1, ATTR_TOP);
@@ -327,7 +324,7 @@ void OtherScreenSizeSet(void)
 
 void KmainAGridLayout(void)
 {
-    const int p = iDisplayPl[kKmainA];
+    const int p = iDisplayPl[PAGE_KMAIN_A];
     const int model = KMAIN_A_ALL_K_UP;
     int height = Attr(p, model, ATTR_HEIGHT), width = Attr(p, model, ATTR_WIDTH);
     for (int c : {KMAIN_A_ALL_K_DOWN, KMAIN_A_ALL_B_UP, KMAIN_A_ALL_B_DOWN, KMAIN_A_RESET,

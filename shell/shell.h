@@ -17,6 +17,11 @@ extern int iMainPl;           // PNL_MAIN
 extern int iMainMenuBar;      // menu bar of PNL_MAIN
 extern int iTabCtrl;          // the tab control made from MAIN_TAB_CANVAS
 extern int iDisplayPl[16];    // 16 tab pages, by page index (not tab order)
+// Page indexes of iDisplayPl.
+constexpr int PAGE_DISPLAY = 0, PAGE_GRAPH = 1, PAGE_SENSORS = 2, PAGE_CHANGEOVER = 3,
+              PAGE_GAS_PETROL = 4, PAGE_KMAIN_A = 5, PAGE_MAPRPM = 6, PAGE_TEMP = 7, PAGE_MAP = 8,
+              PAGE_PRESSURE = 9, PAGE_INJECTOR = 10, PAGE_INJ_CHECK = 11, PAGE_DIAGNOSIS = 12,
+              PAGE_REPORT = 13, PAGE_ADAPTIVE = 14, PAGE_MANAGE = 15;
 extern int iKmainBPl;         // PNL_KMAIN_B (TAB_KMAIN_B)
 extern int iEobdPl;           // PNL_OBD (TAB_OBD)
 extern int iAboutPl;          // PNL_ABOUT

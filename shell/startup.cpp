@@ -42,9 +42,6 @@ constexpr int kSplashWidth = 462;
 constexpr int kSplashHeight = 450;
 double dSplashSeconds = 3.0;
 
-// Page indexes of iDisplayPl.
-constexpr int kSensors = 2, kGasPetrol = 4, kKmainA = 5, kMapRpm = 6, kTemp = 7, kMap = 8,
-              kPressure = 9, kInjector = 10, kDiagnosis = 12;
 
 void Fail(const char *what)
 {
@@ -84,7 +81,7 @@ void PreparePages(void)
                      iDisplayPl[14], iDisplayPl[15]})
         ShowTab(page, 0);
 
-    const int diag = iDisplayPl[kDiagnosis];
+    const int diag = iDisplayPl[PAGE_DIAGNOSIS];
     SetCtrlAttribute(diag, DIAG_SYSTEM_MINUTES, ATTR_LEFT,
                      Attr(diag, DIAG_SYSTEM_MINUTES, ATTR_LEFT) +
                          Attr(diag, DIAG_CLEAR_SYSTEM_TIME, ATTR_WIDTH) / 2);
@@ -109,8 +106,8 @@ void PreparePages(void)
                      iDisplayPl[13], iDisplayPl[14], iEobdPl})
         EasyTab_SetTabAttribute(iMainPl, iTabCtrl, page, EASYTAB_ATTR_TAB_COLOR, TAB_COMMON_COLOR);
 
-    SetCtrlAttribute(iDisplayPl[kSensors], SENSORS_LEAK_ALARM, ATTR_VISIBLE, 0);
-    const int gp = iDisplayPl[kGasPetrol];
+    SetCtrlAttribute(iDisplayPl[PAGE_SENSORS], SENSORS_LEAK_ALARM, ATTR_VISIBLE, 0);
+    const int gp = iDisplayPl[PAGE_GAS_PETROL];
     for (int c : {GAS_PETROL_ACCELERATION, GAS_PETROL_ACCEL_CAPTION, GAS_PETROL_ACCEL_WORD,
                   GAS_PETROL_FRAME_ACCEL})
         SetCtrlAttribute(gp, c, ATTR_VISIBLE, 1);
@@ -145,10 +142,10 @@ void Limits(int panel, int table, Rect range, double lo, double hi)
 
 void PrepareTables(void)
 {
-    EnableExtendedMouseEvents(iDisplayPl[kMapRpm], MAPRPM_TABLE, 0.2);
-    EnableExtendedMouseEvents(iDisplayPl[kMap], MAP_TABLE, 0.2);
-    AddTableMenu(iDisplayPl[kMapRpm], MAPRPM_TABLE);
-    AddTableMenu(iDisplayPl[kMap], MAP_TABLE);
+    EnableExtendedMouseEvents(iDisplayPl[PAGE_MAPRPM], MAPRPM_TABLE, 0.2);
+    EnableExtendedMouseEvents(iDisplayPl[PAGE_MAP], MAP_TABLE, 0.2);
+    AddTableMenu(iDisplayPl[PAGE_MAPRPM], MAPRPM_TABLE);
+    AddTableMenu(iDisplayPl[PAGE_MAP], MAP_TABLE);
 
     auto noAutoEdit = [](int panel, int table) {
         SetCtrlAttribute(panel, table, ATTR_TABLE_1523, 0);
@@ -157,14 +154,14 @@ void PrepareTables(void)
     const Rect body = MakeRect(2, 2, -1, -1), rpmAxis = MakeRect(1, 2, 1, -1),
                rowAxis = MakeRect(2, 1, -1, 1);
 
-    const int mr = iDisplayPl[kMapRpm];
+    const int mr = iDisplayPl[PAGE_MAPRPM];
     noAutoEdit(mr, MAPRPM_TABLE);
     for (auto [range, step] : {std::pair{body, 1.0}, {rpmAxis, 100.0}, {rowAxis, 5.0}}) {
         Steps(mr, MAPRPM_TABLE, range, step);
         SetTableCellRangeAttribute(mr, MAPRPM_TABLE, range, ATTR_CELLS_737, 1);
     }
 
-    const int t = iDisplayPl[kTemp];
+    const int t = iDisplayPl[PAGE_TEMP];
     for (int table : {TEMP_REDUCER_TABLE, TEMP_GAS_TABLE}) {
         noAutoEdit(t, table);
         Steps(t, table, MakeRect(1, 1, 1, 8), 1);
@@ -173,7 +170,7 @@ void PrepareTables(void)
     }
     SetCtrlAttribute(t, TEMP_GAS_TABLE, ATTR_CTRL_840, 1);
 
-    const int m = iDisplayPl[kMap];
+    const int m = iDisplayPl[PAGE_MAP];
     noAutoEdit(m, MAP_TABLE);
     for (auto [range, step] : {std::pair{body, 1.0}, {rpmAxis, 100.0}, {rowAxis, 1.0}}) {
         SetTableCellRangeAttribute(m, MAP_TABLE, range, ATTR_CELLS_737, 1);
@@ -183,7 +180,7 @@ void PrepareTables(void)
     Limits(m, MAP_TABLE, MakeRect(1, 2, 1, 6), 0, 10000);
     Limits(m, MAP_TABLE, MakeRect(2, 2, 12, 6), 0, 255);
 
-    noAutoEdit(iDisplayPl[kDiagnosis], DIAG_FAULT_TABLE);
+    noAutoEdit(iDisplayPl[PAGE_DIAGNOSIS], DIAG_FAULT_TABLE);
 }
 
 // The splash picture, centred on the whole monitor, for three seconds. A
@@ -310,8 +307,8 @@ int ShellStartUp(int argc, char **argv, ZorvViewStarter startView)
     SwToPetrolItemAdd();
     ManageItemAdd();
     iMainMenuBar = GetPanelMenuBar(iMainPl);
-    SetCtrlAttribute(iDisplayPl[kPressure], PRESSURE_TABLE, ATTR_CTRL_840, 1);
-    SetCtrlAttribute(iDisplayPl[kInjector], INJECTOR_TABLE, ATTR_CTRL_840, 1);
+    SetCtrlAttribute(iDisplayPl[PAGE_PRESSURE], PRESSURE_TABLE, ATTR_CTRL_840, 1);
+    SetCtrlAttribute(iDisplayPl[PAGE_INJECTOR], INJECTOR_TABLE, ATTR_CTRL_840, 1);
 
     ShowSplash();
 
@@ -331,9 +328,9 @@ int PROSS_CALLBACK(int panel, int control, int event, void *, int, int)
     LanguageUsefulInfAdd();
     ProcessDrawEvents();
     KmainAGridLayout();
-    SetCtrlAttribute(iDisplayPl[kKmainA], KMAIN_A_CANVAS, ATTR_CANVAS_1370, 1);
-    SetCtrlAttribute(iDisplayPl[kKmainA], KMAIN_A_CANVAS, ATTR_CANVAS_1373, 2);
-    DrawXY(iDisplayPl[kKmainA], KMAIN_A_CANVAS, 1);
+    SetCtrlAttribute(iDisplayPl[PAGE_KMAIN_A], KMAIN_A_CANVAS, ATTR_CANVAS_1370, 1);
+    SetCtrlAttribute(iDisplayPl[PAGE_KMAIN_A], KMAIN_A_CANVAS, ATTR_CANVAS_1373, 2);
+    DrawXY(iDisplayPl[PAGE_KMAIN_A], KMAIN_A_CANVAS, 1);
 
     DisplayPanel(iMainPl);
     ProcessDrawEvents();

@@ -17,10 +17,6 @@
 
 namespace {
 
-constexpr int PAGE_SENSORS = 2;
-constexpr int PAGE_CHANGEOVER = 3;
-constexpr int PAGE_DIAGNOSIS = 12;
-
 constexpr int DIAG_CYLINDERS = 8;
 
 struct WordRing {

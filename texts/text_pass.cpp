@@ -17,11 +17,6 @@ std::atomic<unsigned char> ucSensorsReplied{0};
 
 namespace {
 
-// Page indexes of iDisplayPl.
-constexpr int PAGE_DISPLAY = 0, PAGE_GRAPH = 1, PAGE_SENSORS = 2, PAGE_CHANGEOVER = 3,
-              PAGE_GAS_PETROL = 4, PAGE_KMAIN_A = 5, PAGE_MAPRPM = 6, PAGE_TEMP = 7, PAGE_MAP = 8,
-              PAGE_PRESSURE = 9, PAGE_INJECTOR = 10, PAGE_INJ_CHECK = 11, PAGE_DIAGNOSIS = 12,
-              PAGE_REPORT = 13, PAGE_ADAPTIVE = 14, PAGE_MANAGE = 15;
 
 // The handle of a panel named by its resource id, -1 when it has none.
 int PanelOf(int resourceId)

@@ -19,7 +19,6 @@ using namespace textstest;
 
 const std::string kUir = std::string(ZORV_SOURCE_DIR) + "/resources/Zorv-IV.uir";
 constexpr unsigned char kCodes[TEXT_LANGUAGES] = {0, 1, 2, 3, 4, 6, 7, 8, 9, 10, 11};
-constexpr int PAGE_SENSORS = 2, PAGE_MAP = 8;
 
 // Controls that the pass names besides the slots' targets: references of the
 // fitting, anchors of captions, LEDs it centres, controls it hides or sets.

@@ -13,7 +13,6 @@ namespace {
 
 using namespace textstest;
 
-constexpr int PAGE_SENSORS = 2, PAGE_CHANGEOVER = 3, PAGE_DIAGNOSIS = 12;
 constexpr unsigned char kCodes[TEXT_LANGUAGES] = {0, 1, 2, 3, 4, 6, 7, 8, 9, 10, 11};
 
 struct Ring {
