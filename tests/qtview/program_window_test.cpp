@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -136,11 +137,24 @@ TEST(ProgramWindow, ZorvIvShowsATopLevelWindowOnItsOwnDisplay)
     }
     std::string display = ":" + number.substr(0, number.find('\n'));
 
+    // A copy of the program in a folder of its own, as it ships, so that
+    // what it writes beside itself stays out of the stage folder; every COM
+    // number points at nothing, so no real port of the machine is probed.
     char home[] = "/tmp/qtview-program-XXXXXX";
     ASSERT_NE(mkdtemp(home), nullptr);
-    pid_t program = Spawn({binary}, {"DISPLAY=" + display, "QT_QPA_PLATFORM=xcb", std::string("HOME=") + home,
-                                     std::string("XDG_CONFIG_HOME=") + home, "XDG_SESSION_TYPE=x11"},
-                          nullptr);
+    const std::string stage = ZORV_STAGE_DIR;
+    for (const char *file : {"Zorv-IV", "Zorv-IV.uir", "Zorv-logo-Round.bmp"}) {
+        std::error_code error;
+        std::filesystem::copy_file(stage + "/" + file, std::string(home) + "/" + file, error);
+        ASSERT_FALSE(error) << file << ": " << error.message();
+    }
+    binary = std::string(home) + "/Zorv-IV";
+    std::vector<std::string> env = {"DISPLAY=" + display, "QT_QPA_PLATFORM=xcb",
+                                    std::string("HOME=") + home,
+                                    std::string("XDG_CONFIG_HOME=") + home, "XDG_SESSION_TYPE=x11"};
+    for (int n = 1; n <= 15; ++n)
+        env.push_back("ZORV_COM" + std::to_string(n) + "=" + home + "/no-such-port");
+    pid_t program = Spawn({binary}, env, nullptr);
     ASSERT_GT(program, 0);
 
     // First any window (the splash), then the main window with its title.
