@@ -27,3 +27,17 @@ function(zorv_library name)
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} PRIVATE ${L_LIBS} PUBLIC ${L_PUBLIC_LIBS})
 endfunction()
+
+# zorv_resource_files(TARGET DIR): a target that copies the resource file and
+# the splash picture into DIR, for programs that start the windows from the
+# folder they run in, as Zorv-IV does.
+function(zorv_resource_files target dir)
+    set(outputs)
+    foreach(f Zorv-IV.uir Zorv-logo-Round.bmp)
+        add_custom_command(OUTPUT ${dir}/${f}
+            COMMAND ${CMAKE_COMMAND} -E copy_if_different ${PROJECT_SOURCE_DIR}/resources/${f} ${dir}/${f}
+            DEPENDS ${PROJECT_SOURCE_DIR}/resources/${f})
+        list(APPEND outputs ${dir}/${f})
+    endforeach()
+    add_custom_target(${target} DEPENDS ${outputs})
+endfunction()
