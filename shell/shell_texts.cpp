@@ -76,17 +76,57 @@ const ShellAboutTexts stAboutEnglish = {
 
 namespace {
 
-struct MessagePair {
-    const char *pcChinese;
-    const char *pcEnglish;
+// One row per message, one text per language row; a letter that GBK lacks
+// stands as "?", as in every text of the program.
+struct MessageTexts {
+    const char *apcText[SHELL_LANGUAGE_ROWS];
 };
 
-constexpr MessagePair kMessages[SHELL_MSG_COUNT] = {
-    {"无法打开软件使用手册:\n%s", "The software manual cannot be opened:\n%s"},
-    {"无法打开网页:\n%s", "The web page cannot be opened:\n%s"},
-    {"无法启动程序:\n%s", "The program cannot be started:\n%s"},
-    {"没有设置这个工具的程序 (Zorv-IV.ini, [tools])。",
-     "No program is set for this tool (Zorv-IV.ini, [tools])."},
+constexpr MessageTexts kMessages[SHELL_MSG_COUNT] = {
+    {{"无法打开软件使用手册:\n%s",
+      "The software manual cannot be opened:\n%s",
+      "Impossibile aprire il manuale del software:\n%s",
+      "Impossible d'ouvrir le manuel du logiciel :\n%s",
+      "Yaz?l?m k?lavuzu a??lam?yor:\n%s",
+      "Das Software-Handbuch kann nicht ge?ffnet werden:\n%s",
+      "No se puede abrir el manual del software:\n%s",
+      "N?o é possível abrir o manual do software:\n%s",
+      "Nie mo?na otworzy? instrukcji programu:\n%s",
+      "P?íru?ku programu nelze otev?ít:\n%s",
+      "Priru?nik programa nije mogu?e otvoriti:\n%s"}},
+    {{"无法打开网页:\n%s",
+      "The web page cannot be opened:\n%s",
+      "Impossibile aprire la pagina web:\n%s",
+      "Impossible d'ouvrir la page web :\n%s",
+      "Web sayfas? a??lam?yor:\n%s",
+      "Die Webseite kann nicht ge?ffnet werden:\n%s",
+      "No se puede abrir la página web:\n%s",
+      "N?o é possível abrir a página web:\n%s",
+      "Nie mo?na otworzy? strony internetowej:\n%s",
+      "Webovou stránku nelze otev?ít:\n%s",
+      "Web stranicu nije mogu?e otvoriti:\n%s"}},
+    {{"无法启动程序:\n%s",
+      "The program cannot be started:\n%s",
+      "Impossibile avviare il programma:\n%s",
+      "Impossible de lancer le programme :\n%s",
+      "Program ba?lat?lam?yor:\n%s",
+      "Das Programm kann nicht gestartet werden:\n%s",
+      "No se puede iniciar el programa:\n%s",
+      "N?o é possível iniciar o programa:\n%s",
+      "Nie mo?na uruchomi? programu:\n%s",
+      "Program nelze spustit:\n%s",
+      "Program nije mogu?e pokrenuti:\n%s"}},
+    {{"没有设置这个工具的程序 (Zorv-IV.ini, [tools])。",
+      "No program is set for this tool (Zorv-IV.ini, [tools]).",
+      "Nessun programma impostato per questo strumento (Zorv-IV.ini, [tools]).",
+      "Aucun programme n'est défini pour cet outil (Zorv-IV.ini, [tools]).",
+      "Bu ara? i?in program ayarlanmam?? (Zorv-IV.ini, [tools]).",
+      "Für dieses Werkzeug ist kein Programm eingestellt (Zorv-IV.ini, [tools]).",
+      "No hay ningún programa configurado para esta herramienta (Zorv-IV.ini, [tools]).",
+      "Nenhum programa definido para esta ferramenta (Zorv-IV.ini, [tools]).",
+      "Dla tego narz?dzia nie ustawiono programu (Zorv-IV.ini, [tools]).",
+      "Pro tento nástroj není nastaven ?ádn? program (Zorv-IV.ini, [tools]).",
+      "Za ovaj alat nije postavljen program (Zorv-IV.ini, [tools])."}},
 };
 
 }  // namespace
@@ -94,6 +134,5 @@ constexpr MessagePair kMessages[SHELL_MSG_COUNT] = {
 const char *pcShellMessage(ShellMessage message, unsigned char language)
 {
     if (message < 0 || message >= SHELL_MSG_COUNT) return "";
-    return iShellLanguageRow(language) == 0 ? kMessages[message].pcChinese
-                                            : kMessages[message].pcEnglish;
+    return kMessages[message].apcText[iShellLanguageRow(language)];
 }

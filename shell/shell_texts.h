@@ -34,8 +34,7 @@ extern const ShellAboutTexts stAboutChinese;
 extern const ShellAboutTexts stAboutEnglish;
 
 // Messages when the manual, a web page or a Tools program cannot be opened:
-// "%s" stands for the file, address or program. Chinese (row 0) or English
-// (every other row).
+// "%s" stands for the file, address or program. One text per language.
 enum ShellMessage {
     SHELL_MSG_NO_MANUAL,
     SHELL_MSG_NO_WEB_PAGE,

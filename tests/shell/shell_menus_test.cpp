@@ -22,6 +22,7 @@
 #include "platform/ui/ui_test_driver.h"
 #include "shell/app.h"
 #include "shell/page_ids.h"
+#include "shell/shell_texts.h"
 #include "tests/shell/shell_support.h"
 
 using namespace shelltest;
@@ -296,3 +297,21 @@ TEST_F(ShellMenus, TheTabHighlightFollowsTheActiveTab)
 }
 
 }  // namespace
+
+TEST(ShellMessages, EveryLanguageHasItsOwnTextWithTheSamePlaceholders)
+{
+    const unsigned char codes[] = {0, 1, 2, 3, 4, 6, 7, 8, 9, 10, 11};
+    for (int m = 0; m < SHELL_MSG_COUNT; ++m) {
+        const std::string english = pcShellMessage(static_cast<ShellMessage>(m), 1);
+        const size_t holes = english.find("%s") == std::string::npos ? 0 : 1;
+        for (unsigned char code : codes) {
+            const std::string text = pcShellMessage(static_cast<ShellMessage>(m), code);
+            SCOPED_TRACE(testing::Message() << "message " << m << ", language " << int(code));
+            ASSERT_FALSE(text.empty());
+            EXPECT_EQ(text.find("%s") == std::string::npos ? 0u : 1u, holes);
+            EXPECT_EQ(text.find('%', text.find("%s") + 1), std::string::npos) << "one placeholder only";
+            if (code != 1) EXPECT_NE(text, english) << "a text of its own";
+        }
+    }
+    EXPECT_STREQ(pcShellMessage(SHELL_MSG_NO_WEB_PAGE, 5), pcShellMessage(SHELL_MSG_NO_WEB_PAGE, 0));
+}
