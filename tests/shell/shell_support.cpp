@@ -1,4 +1,5 @@
 #include "tests/shell/shell_support.h"
+#include "tests/link/link_state.h"
 
 #include <unistd.h>
 
@@ -65,31 +66,6 @@ void ResetShellGlobals()
     ucLanguage.store(LANG_ENGLISH);
 }
 
-void ResetLinkGlobals()
-{
-    stUart.iStatus.store(-1);
-    stUart.iPort.store(-1);
-    stUart.iSetPort.store(0);
-    stUart.ucScanFound.store(0);
-    stUart.iScanItem.store(0);
-    stUart.ucTxLock.store(0);
-    stUart.ucPageWait.store(0);
-    stUart.ucTxWr.store(0);
-    stUart.ucTxRd.store(0);
-    stTreadComTxRxTask.ucRun.store(0);
-    stTreadComTxRxTask.iFunID.store(-1);
-    stTreadComScan.ucRun.store(0);
-    stTreadComScan.iFunID.store(-1);
-    ucComTxRxTask_Wait.store(0);
-    iServedPanel.store(-1);
-    ucPageTries.store(0);
-    ucPollPhase.store(0);
-    ucTabAutoCheck.store(0);
-    int timer = iAutoGetDataAsyTimeID.exchange(-1);
-    if (timer > 0) DiscardAsyncTimer(timer);
-    ResumeAsyncTimerCallbacks();
-}
-
 }  // namespace
 
 void AnswerConfirm(int yes)
@@ -136,7 +112,7 @@ void Reset(int monitorWidth, int monitorHeight, const std::string &languageFile)
     UiTestSetMonitorSize(monitorWidth, monitorHeight);
     UiTestSetPopupResponder(Responder, nullptr);
     ResetShellGlobals();
-    ResetLinkGlobals();
+    linktest::ResetLinkState();
     AnswerConfirm(0);
     SetConfirmHook(nullptr);
     ClearPopups();
