@@ -187,6 +187,11 @@ int LinkStart(void);
 void LinkStopThread(void);
 // Wakes the link thread from its sleep (new bytes queued, a flag changed).
 void LinkWake(void);
+// Where the link thread hands each good frame with header 0x0F: the reply
+// decoder's CommandExplain, which the shell installs at start-up (the link
+// lies below the decoder). Until one is installed the replies are dropped.
+typedef void (*EcuReplyHandler)(const EcuFrame *frame);
+void LinkSetReplyHandler(EcuReplyHandler handler);
 
 // The receive parser, as the link thread runs it on stUart: feeds n bytes,
 // calls onFrame with a stable copy of each good frame (0x0F and 0xF3

@@ -1,14 +1,15 @@
-// The application shell of Zorv-IV beyond its globals (shell/shell.h): the
-// start-up and its timer, the orderly exit, fitting the panels to the
+// The application shell of Zorv-IV, on top of every subsystem: the start-up
+// and its timer (which calls the others' builders and installs the decoder
+// as the link's reply handler), the orderly exit, fitting the panels to the
 // monitor, the wait panel and the tab highlight, and the Help and Tools
-// menus.
+// menus. What the subsystems share with it (panel handles, language code,
+// busy screen) is in common/common.h.
 //
-// Thread rules: everything here runs on the user-interface thread, except
-// ScreenLock (shell/shell.h), which any thread may call. The callbacks keep
-// the names under which the resource file binds them.
+// Thread rules: everything here runs on the user-interface thread. The
+// callbacks keep the names under which the resource file binds them.
 #pragma once
 
-#include "shell/shell.h"
+#include "common/common.h"
 
 // ---- Start-up ----
 

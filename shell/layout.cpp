@@ -4,9 +4,9 @@
 // again later. User-interface thread, before the main window is first shown.
 #include <algorithm>
 
+#include "common/page_ids.h"
 #include "platform/ui/ui.h"
 #include "shell/app.h"
-#include "shell/page_ids.h"
 
 ScreenSize stScreen = {0, 0};
 

@@ -7,9 +7,9 @@
 #include <cstring>
 #include <string>
 
+#include "common/common.h"
 #include "decode/decode.h"
 #include "decode/decode_internal.h"
-#include "shell/shell.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 // that derive one control's place from another's.
 #include <gtest/gtest.h>
 
+#include "common/page_ids.h"
 #include "platform/ui/ui_test_driver.h"
 #include "shell/app.h"
-#include "shell/page_ids.h"
 #include "tests/shell/shell_support.h"
 
 using namespace shelltest;

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/ids.h"
+#include "common/ids.h"
 #include "texts/texts.h"
 
 namespace {
