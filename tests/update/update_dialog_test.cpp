@@ -337,6 +337,8 @@ TEST_F(UpdateDialog, ASilentDeviceGivesTheFailureAndTheDialogStaysLive)
     EXPECT_TRUE(shelltest::RunUntil([] { return SeenCount(UI_POPUP_FILE) == 2; }));
 }
 
+// Texts that are no COM number 1..99, and COM21, which has no device: the
+// bootloader entry's invalid-port message, and Tervane is not started.
 TEST_F(UpdateDialog, APortTextThatIsNoComNumberSendsNoByte)
 {
     FakeBootloader fake(dsPIC33F, 0x00C1, 0x30, kBootCom);
@@ -344,7 +346,7 @@ TEST_F(UpdateDialog, APortTextThatIsNoComNumberSendsNoByte)
     StartProgram();
     OpenDialog();
     ChooseFile(MakeFirmware(0x400, 0x3C));
-    for (const char *text : {"", "a", "0", "100", "-7"}) {
+    for (const char *text : {"", "a", "0", "100", "-7", "21"}) {
         SetCtrlVal(dlg_, UPDATE_PORT, text);
         const Seen s = Download(30);
         EXPECT_EQ(s.title, "系统信息") << text;
