@@ -496,7 +496,7 @@ def update():
           mode="indicator", pointSize=11, value="", maxLength=1023)
     button(p, 3, "UPDATE_CHANGE", 42, 536, 104, 30, "Change", callback="ONLINE_PROGRAM_CALLBACK")
     p.add(5, "UPDATE_PORT", "string", top=104, left=20, width=60, height=26, label="Port",
-          pointSize=12, value="1", maxLength=1)
+          pointSize=12, value="", maxLength=2)
     p.add(6, "UPDATE_BAUD", "string", top=104, left=120, width=100, height=26, label="Baud rate",
           pointSize=12, value="115200", visible=False)
     button(p, 7, "UPDATE_DOWNLOAD", 100, 536, 104, 34, "Download",
