@@ -46,6 +46,9 @@ void MonitorGeometry(int *top, int *left, int *width, int *height);
 // Raises and activates a window (raising where the platform can).
 void BringToFront(QWidget *window);
 
+// The height of a panel's menu bar, measured once on the Qt thread. Any thread.
+int MenuBarHeight();
+
 // Strings read from the model; "" when the read fails.
 std::string CtrlString(int panel, int control, int attribute);
 std::string CtrlValueString(int panel, int control);

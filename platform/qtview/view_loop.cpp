@@ -69,6 +69,7 @@ int HookPrintPanel(void *, int panel, const char *fileName, int scope, int area,
     return PrintPanelView(panel, fileName, scope, area, interactive);
 }
 void HookDrawNow(void *) { View::Get()->PaintNow(); }
+int HookMenuBarHeight(void *) { return MenuBarHeight(); }
 
 }  // namespace
 
@@ -108,6 +109,7 @@ int View::Attach()
     hooks.savePanelPicture = HookSavePicture;
     hooks.printPanel = HookPrintPanel;
     hooks.drawNow = HookDrawNow;
+    hooks.menuBarHeight = HookMenuBarHeight;
     quitPending_ = false;
     attached_ = true;
     int r = UiAttachView(&hooks);
