@@ -119,9 +119,9 @@ int PrintPanelView(int panel, const char *fileName, int, int, int interactive)
             printer.setOutputFileName(file);
         }
         if (interactive && fileName != nullptr && fileName[0] == '\0') {
-            QPrintDialog dlg(&printer, QApplication::activeWindow());
+            QPrintDialog dlg(&printer, nullptr);
             dlg.setObjectName(QStringLiteral("zorv-print-popup"));
-            if (dlg.exec() != QDialog::Accepted) return 0;  // the user cancelled: no failure
+            if (ExecModal(dlg) != QDialog::Accepted) return 0;  // the user cancelled: no failure
         }
         QPainter painter;
         if (!painter.begin(&printer)) return -1;

@@ -347,7 +347,8 @@ inline Rect MakeRect(int top, int left, int height, int width) { return Rect{top
 // Returns 1 (success) or 0. Safe to call again.
 int InitRunTimeEngine(int argc, char **argv);
 // Ends the model: discards every panel and menu bar, answers waiting
-// pop-ups with cancel. The event loop, if running, ends.
+// pop-ups with cancel and ends those on screen as cancelled. The event loop,
+// if running, ends.
 void CloseRunTimeEngine(void);
 
 // Event loop. RunUserInterface serves events on the calling thread (which
