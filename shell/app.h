@@ -25,9 +25,9 @@ typedef int (*ZorvViewStarter)(int argc, char **argv);
 // The body of the program's main: registers the callbacks, starts the
 // engine (and the view, when startView is not null), loads the main window
 // and its pages, prepares them, shows the splash picture, runs the event
-// loop and exits in order. Returns 0 after the event loop has ended, -1 when
-// the engine, the view or the main panel cannot be had (the reason goes to
-// standard error).
+// loop (not when an exit was confirmed during the start-up) and exits in
+// order. Returns 0 after the event loop has ended, -1 when the engine, the
+// view or the main panel cannot be had (the reason goes to standard error).
 int ZorvMain(int argc, char **argv, ZorvViewStarter startView);
 // The start-up of ZorvMain up to the event loop: 0, or -1 as above. Tests run
 // the loop themselves after it.

@@ -235,7 +235,10 @@ void ShellSetSplashSeconds(double seconds)
 int ZorvMain(int argc, char **argv, ZorvViewStarter startView)
 {
     if (ShellStartUp(argc, argv, startView) < 0) return -1;
-    RunUserInterface();
+    // An exit confirmed while the start-up served events (an end of task
+    // during the splash) has discarded the main window already: a loop now
+    // would keep a process without windows.
+    if (iMainPl != -1) RunUserInterface();
     ExitAllCheck(1);
     return 0;
 }
