@@ -24,7 +24,7 @@
 #include "platform/ui/ui_test_driver.h"
 #include "platform/ui/ui_view.h"
 #include "shell/app.h"
-#include "shell/page_ids.h"
+#include "common/page_ids.h"
 #include "tests/fakes/ecu/fake_ecu.h"
 #include "tests/shell/shell_support.h"
 
