@@ -94,4 +94,6 @@ void CommandExplain(const EcuFrame *frame)
     case CMD_WRITE_EEPROM_BLOCK: DecodeBlockEcho(&r); break;
     default: break;
     }
+    // Only a frame decoded above counts as come from this ECU.
+    DecodeReplyRecord(frame->ucCmd, frame->aucData, dataLen);
 }

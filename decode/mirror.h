@@ -109,6 +109,24 @@ extern std::atomic<int> iInjCheckCylinders;
 // leaves them alone (before it, it shows 1.0, 2.0, 3.0 and 4.0 V).
 extern std::atomic<unsigned char> ucSensorsReplied;
 
+// ---- The replies decoded since the link started ----
+// Per reply code: how many replies of that code the decoder has decoded
+// since the link last started on a port, and the words of the last one (its
+// data bytes two by two, low byte first; an odd last byte is a word of its
+// own). A value that one of these replies carries is written back only once
+// the reply has come from this ECU. Written by the decoder on the link
+// thread, cleared by the link's start, read from any thread; each call is
+// one consistent look at the record.
+unsigned DecodeReplyCount(unsigned char cmd);
+// Copies up to maxWords words of the last reply of cmd into words and the
+// count of cmd's replies into *count (may be null). Returns the number of
+// words copied (0 when none came yet), or -1 for a bad argument.
+int DecodeReplyWords(unsigned char cmd, unsigned short *words, int maxWords, unsigned *count);
+// The decoder records each reply it has decoded, with its data bytes.
+void DecodeReplyRecord(unsigned char cmd, const unsigned char *data, int len);
+// Forgets every reply: the link calls it where it starts on a port.
+void DecodeReplyRecordClear(void);
+
 // Writes the start values that are not zero (main calls it once before the
 // link starts): both temperatures 0xFF00, both temperature intervals 0xFF,
 // the PC switch 0xFF, the K-B read-back counter 0 and the step code 0xFF.

@@ -88,6 +88,8 @@ void DecodeMapTable(ReplyReader *r)
         FillRow(r, page, MAP_TABLE, row, 2, 6, nullptr);
 
     stInf.iPcSwitch.store(static_cast<int>(uiReadWord(r)));
+    // The toggle's state and its colour both show the ECU's switch.
+    SetCtrlVal(page, MAP_PC_SWITCH, stInf.iPcSwitch.load() != 0 ? 1 : 0);
     if (stInf.iPcSwitch.load() != 0) {
         SetCtrlAttribute(page, MAP_PC_SWITCH, ATTR_ON_COLOR, VAL_GREEN);
     } else {

@@ -206,6 +206,14 @@ void RxParserFeed(const unsigned char *bytes, int n, void (*onFrame)(const EcuFr
 // ---- Poll scheduler, status line, watchdog ----
 int AsyTimeAutoGetDatasCallback(int reserved, int timerId, int event, void *callbackData,
                                 int eventData1, int eventData2);
+// Holds the poll scheduler: while a hold is kept its ticks queue nothing, not
+// even a page request, whatever enables the poll timer meanwhile (the link
+// thread does after each reply). For a writer whose sequence must not be
+// interleaved with polls, also across its pauses. Taking a hold waits for a
+// tick under way to end. Holds nest; any thread but the poll's own; each
+// hold is released by its keeper.
+void LinkPollHold(void);
+void LinkPollRelease(void);
 // Status line: 0 request sent, 1 reply came, 2 no reply, 255 off line.
 void FlashStateInf(unsigned char state);
 int GETPANNELT_CALLBACK(int panel, int control, int event, void *callbackData, int eventData1,

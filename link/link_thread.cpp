@@ -8,6 +8,7 @@
 #include "link/link_internal.h"
 
 #include "common/common.h"
+#include "decode/mirror.h"
 #include "platform/serial/serial.h"
 #include "platform/sys/sys.h"
 #include "platform/threads/threads.h"
@@ -243,6 +244,8 @@ int LinkStart(void)
     unsigned char run = stTreadComTxRxTask.ucRun.load();
     if (run == 1 || !stTreadComTxRxTask.ucRun.compare_exchange_strong(run, 1))
         return 1;
+    // Replies of an ECU seen before tell nothing about the one on this port.
+    DecodeReplyRecordClear();
     int id = -1;
     int r = CmtScheduleThreadPoolFunction(DEFAULT_THREAD_POOL_HANDLE, fcTreadComTxRxTask, nullptr,
                                           &id);

@@ -11,11 +11,34 @@
 #include "platform/threads/threads.h"
 #include "platform/ui/ui.h"
 
+#include <chrono>
+#include <thread>
+
 std::atomic<int> iAutoGetDataAsyTimeID{-1};
 std::atomic<unsigned char> ucTabAutoCheck{0};
 std::atomic<int> iServedPanel{-1};
 std::atomic<unsigned char> ucPageTries{0};
 std::atomic<unsigned char> ucPollPhase{0};
+
+namespace {
+std::atomic<int> iPollHolds{0};
+std::atomic<int> iPollTicking{0};  // 1 while a tick runs past its hold check
+}  // namespace
+
+// A tick already under way finishes before the hold counts as kept.
+void LinkPollHold(void)
+{
+    iPollHolds.fetch_add(1);
+    while (iPollTicking.load() != 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+void LinkPollRelease(void)
+{
+    int held = iPollHolds.load();
+    while (held > 0 && !iPollHolds.compare_exchange_weak(held, held - 1)) {
+    }
+}
 
 namespace {
 
@@ -166,11 +189,17 @@ int AsyTimeAutoGetDatasCallback(int reserved, int timerId, int event, void *call
     (void)callbackData;
     (void)eventData1;
     (void)eventData2;
+    iPollTicking.store(1);
+    if (iPollHolds.load() > 0) {
+        iPollTicking.store(0);
+        return 0;
+    }
     SetAsyncTimerAttribute(timerId, ASYNC_ATTR_ENABLED, 0);
     if (iServedPanel.load() == NowActivePanel.load())
         PollSteadyTick();
     else
         PollHandshakeTick();
     SetAsyncTimerAttribute(timerId, ASYNC_ATTR_ENABLED, 1);
+    iPollTicking.store(0);
     return 0;
 }

@@ -236,4 +236,19 @@ void PagesRegisterCallbacks(void)
     UirRegisterControlCallback("PTRPMTB_CALLBACK", PTRPMTB_CALLBACK);
     UirRegisterControlCallback("INJ_DEFAULT_CALLBACK", INJ_DEFAULT_CALLBACK);
     UirRegisterControlCallback("INJ_DEFAULT_CALLBACK_VOID", INJ_DEFAULT_CALLBACK_VOID);
+    UirRegisterControlCallback("TP_K_B_CALLBACK", TP_K_B_CALLBACK);
+    UirRegisterControlCallback("KB_CALLBACK", KB_CALLBACK);
+    UirRegisterControlCallback("KB_CALLBACK_old", KB_CALLBACK_old);
+    UirRegisterControlCallback("KTMOVE_CALLBACK", KTMOVE_CALLBACK);
+    UirRegisterControlCallback("STUDY_CALLBACK", STUDY_CALLBACK);
+    UirRegisterControlCallback("TIMERSTUDAY_VS_CALLBACK", TIMERSTUDAY_VS_CALLBACK);
+    UirRegisterControlCallback("MANAGE_CALLBACK", MANAGE_CALLBACK);
+    UirRegisterControlCallback("QSW_CALLBACK", QSW_CALLBACK);
+    UirRegisterControlCallback("MS_V_CALLBACK", MS_V_CALLBACK);
+    UirRegisterControlCallback("MAPRPMTB_CALLBACK", MAPRPMTB_CALLBACK);
+    UirRegisterControlCallback("TPETROLRPMTB_CALLBACK", TPETROLRPMTB_CALLBACK);
+    UirRegisterControlCallback("GASOUT_CALLBACK", GASOUT_CALLBACK);
+    UirRegisterControlCallback("CODE_CALLBACK", CODE_CALLBACK);
+    UirRegisterControlCallback("ECUWORKT_CALLBACK", ECUWORKT_CALLBACK);
+    UirRegisterControlCallback("TPG_CH_CALLBACK", TPG_CH_CALLBACK);
 }

@@ -438,3 +438,84 @@ void InjTimerPark(int panel, int timer);
 
 // Registers the callbacks of this folder that the resource file binds.
 void PagesRegisterCallbacks(void);
+
+// ---- The working pages (user-interface thread) ----
+// K-B pages, self-learning, production record, MAP and MAPRPM table editing,
+// injectors check and diagnosis. A write that builds on a value the ECU
+// reports waits for the reply that carries it (since the link started), and
+// a click whose words would leave 0..65535 sends nothing; both say so in
+// the status line.
+
+// Kmain B: a changed petrol time, K or offset is written into its word.
+int TP_K_B_CALLBACK(int panel, int control, int event, void *callbackData, int eventData1,
+                    int eventData2);
+// Kmain A, left click: segment selection (the read-outs), the steps of the
+// selected segment and of all five, and Reset; each click that writes asks
+// for one K-B read-back. Steps build on the last K-B reply and on what was
+// sent since.
+int KB_CALLBACK(int panel, int control, int event, void *callbackData, int eventData1,
+                int eventData2);
+// The older handler of the same controls: value changes too, fixed steps of
+// the reported words, and the offset steps from "T.Offset 1" into segment 1.
+int KB_CALLBACK_old(int panel, int control, int event, void *callbackData, int eventData1,
+                    int eventData2);
+// Does nothing.
+int KTMOVE_CALLBACK(int panel, int control, int event, void *callbackData, int eventData1,
+                    int eventData2);
+
+// Adaptive page: Start, Clear, the view switch, Exit and Ready, and the ticks
+// of its write, exit and poll timers. The write of the learned values keeps
+// the poll on hold for its whole sequence and stops at the first burst that
+// does not go out; an exit the ECU leaves unanswered for one exit-timer
+// interval ends the run on the page.
+int STUDY_CALLBACK(int panel, int control, int event, void *callbackData, int eventData1,
+                   int eventData2);
+// Its tick shows the Adaptive tab and undims the settings-file items.
+int TIMERSTUDAY_VS_CALLBACK(int panel, int control, int event, void *callbackData,
+                            int eventData1, int eventData2);
+
+// Production record: read, test values, write (a record whose fields do not
+// fit their bits is refused), and the serial-number mode.
+int MANAGE_CALLBACK(int panel, int control, int event, void *callbackData, int eventData1,
+                    int eventData2);
+// MAP page: "Switch from PC" and the switch toggle.
+int QSW_CALLBACK(int panel, int control, int event, void *callbackData, int eventData1,
+                 int eventData2);
+// Report page: ms into ECU ticks.
+int MS_V_CALLBACK(int panel, int control, int event, void *callbackData, int eventData1,
+                  int eventData2);
+
+// MAPRPM (2) and MAP (7) tables: a changed cell (eventData1 row, eventData2
+// column) is written; the release of the left button edits the selected
+// body cells by a typed number.
+int MAPRPMTB_CALLBACK(int panel, int control, int event, void *callbackData, int eventData1,
+                      int eventData2);
+int TPETROLRPMTB_CALLBACK(int panel, int control, int event, void *callbackData, int eventData1,
+                          int eventData2);
+int AbsOrRelativeIncOrDec(int panel, int control, int event, int eventData1, int eventData2);
+// The two context-menu items of both tables: the active body cell set or
+// shifted by a typed number, kept in its range and written.
+void TableMenuCallback(int panel, int control, int menuItem, void *callbackData);
+// The ids of those two items as NewCtrlMenuItem returned them (the same on
+// both tables); main fills them.
+struct TableMenuItems {
+    int iAbsIncItem;
+    int iRelIncItem;
+};
+extern TableMenuItems sTPXtRpmTb;
+
+// Injectors check: Enable and Disable of each cylinder write the gas-out mask.
+int GASOUT_CALLBACK(int panel, int control, int event, void *callbackData, int eventData1,
+                    int eventData2);
+// Diagnosis: read and clear the faults, reset the work times; the fault
+// poll's tick; the signal channel.
+int CODE_CALLBACK(int panel, int control, int event, void *callbackData, int eventData1,
+                  int eventData2);
+int ECUWORKT_CALLBACK(int panel, int control, int event, void *callbackData, int eventData1,
+                      int eventData2);
+int TPG_CH_CALLBACK(int panel, int control, int event, void *callbackData, int eventData1,
+                    int eventData2);
+
+// The wait panel that the learned-value write shows: the shell's (1 shows,
+// 0 removes). Installed at start-up; none shows nothing.
+void PagesSetWaitPanel(void (*show)(unsigned char show));

@@ -51,13 +51,6 @@ struct ScreenSize {
 };
 extern ScreenSize stScreen;
 
-// The ids of the two items that main adds to the context menus of the MAPRPM
-// and MAP tables (the same ids on both; the record keeps the MAP table's).
-struct TableMenuItems {
-    int iAbsIncItem;
-    int iRelIncItem;
-};
-extern TableMenuItems sTPXtRpmTb;
 
 // ---- Exit ----
 

@@ -18,7 +18,6 @@
 #include "shell/app.h"
 #include "texts/texts.h"
 
-TableMenuItems sTPXtRpmTb = {0, 0};
 
 namespace {
 
@@ -118,14 +117,14 @@ void PreparePages(void)
 
 // The two items that the table edits of the settings pages add to a table's
 // context menu, each between separators; their texts are Chinese in every
-// language. The items get their callback when the table edits exist.
+// language.
 void AddTableMenu(int panel, int table)
 {
     for (int builtIn : {-2, -3, -4}) HideBuiltInCtrlMenuItem(panel, table, builtIn);
     InsertCtrlMenuSeparator(panel, table, -1);
-    sTPXtRpmTb.iAbsIncItem = NewCtrlMenuItem(panel, table, "绝对增加", -1, nullptr, nullptr);
+    sTPXtRpmTb.iAbsIncItem = NewCtrlMenuItem(panel, table, "绝对增加", -1, TableMenuCallback, nullptr);
     InsertCtrlMenuSeparator(panel, table, -1);
-    sTPXtRpmTb.iRelIncItem = NewCtrlMenuItem(panel, table, "相对增加", -1, nullptr, nullptr);
+    sTPXtRpmTb.iRelIncItem = NewCtrlMenuItem(panel, table, "相对增加", -1, TableMenuCallback, nullptr);
     InsertCtrlMenuSeparator(panel, table, -1);
 }
 
@@ -250,6 +249,7 @@ int ShellStartUp(int argc, char **argv, ZorvViewStarter startView)
     DecodeInitMirror();
     // The link lies below the decoder: it is given the decoder's entry.
     LinkSetReplyHandler(CommandExplain);
+    PagesSetWaitPanel(InfPl);
 
     // Zorv-IV.ini may point COM numbers at other devices (ZORV_COMn still wins).
     const ZorvSettings &settings = ZorvSettingsGet();

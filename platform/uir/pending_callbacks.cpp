@@ -6,30 +6,15 @@
 namespace uir {
 
 constexpr const char *kPendingCallbacks[] = {
-    "CODE_CALLBACK",
-    "ECUWORKT_CALLBACK",
     "FILE_CALLBACK",
-    "GASOUT_CALLBACK",
     "INJECTORTB_CALLBACK",
-    "KB_CALLBACK",
-    "KB_CALLBACK_old",
-    "KTMOVE_CALLBACK",
     "LEVERTYPE_CALLBACK",
-    "MANAGE_CALLBACK",
-    "MAPRPMTB_CALLBACK",
     "MODERPMMIN_CALLBACK",
-    "MS_V_CALLBACK",
     "OBD_TASK_CALLBACK",
     "PGASTB_CALLBACK",
-    "QSW_CALLBACK",
     "SENSORS_CALLBACK",
-    "STUDY_CALLBACK",
     "SWTOGAS_CALLBACK",
-    "TIMERSTUDAY_VS_CALLBACK",
     "TMPTB_CALLBACK",
-    "TPETROLRPMTB_CALLBACK",
-    "TPG_CH_CALLBACK",
-    "TP_K_B_CALLBACK",
     "WAVEDRAAW_CALLBACK",
     nullptr,  // end of the table; keeps it well-formed when it is empty
 };

@@ -8,6 +8,7 @@
 
 #include "common/page_ids.h"
 #include "link/link.h"
+#include "pages/pages.h"
 #include "platform/ui/ui_test_driver.h"
 #include "shell/app.h"
 #include "tests/fakes/ecu/fake_ecu.h"

@@ -1,0 +1,81 @@
+// The small helpers of the working pages.
+#include "pages/pages.h"
+#include "pages/work_pages.h"
+
+#include "decode/mirror.h"
+#include "link/link.h"
+
+namespace {
+
+void (*gWaitPanel)(unsigned char show) = nullptr;
+
+}  // namespace
+
+void PagesSetWaitPanel(void (*show)(unsigned char show))
+{
+    gWaitPanel = show;
+}
+
+void WorkWaitPanel(unsigned char show)
+{
+    if (gWaitPanel != nullptr)
+        gWaitPanel(show);
+}
+
+void WorkQueueShort(unsigned char cmd)
+{
+    NormPushTxBuf();
+    WriteCharToTxBuf(ucMasterHeader);
+    WriteCharToTxBuf(0x01);
+    WriteCharToTxBuf(cmd);
+    WriteCharToTxBuf(static_cast<unsigned char>(ucMasterHeader + 0x01 + cmd));
+    NormPopTxBuf();
+}
+
+bool WorkReplyKnown(unsigned char cmd)
+{
+    if (DecodeReplyCount(cmd) > 0)
+        return true;
+    WorkStatusLine(WT_NOT_READ_YET);
+    return false;
+}
+
+bool WorkParseNumber(const char *text, int *value)
+{
+    if (text == nullptr || value == nullptr)
+        return false;
+    const bool negative = text[0] == '-';
+    const char *p = negative ? text + 1 : text;
+    if (*p < '0' || *p > '9')
+        return false;
+    int v = 0;
+    for (int digits = 0; *p >= '0' && *p <= '9' && digits < 6; ++p, ++digits)
+        v = v * 10 + (*p - '0');
+    *value = negative ? -v : v;
+    return true;
+}
+
+void WorkWriteWord(unsigned address, unsigned value)
+{
+    NormPushTxBuf();
+    WriteEEPROMOne(address, value);
+    NormPopTxBuf();
+}
+
+void WorkWriteRun(unsigned address, const int *words, int n)
+{
+    NormPushTxBuf();
+    WriteEEPROMOneByOne(static_cast<unsigned char>(n), address, words);
+    NormPopTxBuf();
+}
+
+bool WorkWordsFit(const long *values, int n)
+{
+    for (int i = 0; i < n; ++i) {
+        if (values[i] < 0 || values[i] > 65535) {
+            WorkStatusLine(WT_STEP_OUT_OF_RANGE);
+            return false;
+        }
+    }
+    return true;
+}
