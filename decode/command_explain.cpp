@@ -3,6 +3,7 @@
 #include "decode/decode_internal.h"
 
 #include "common/common.h"
+#include "pages/pages.h"
 
 int iDecodeLayoutBytes(unsigned char code, unsigned char subCode)
 {
@@ -54,7 +55,7 @@ void DecodeDimMenuBar(int dimmed)
 
 void DecodeDimTabs(int dimmed)
 {
-    EasyTab_SetAttribute(iMainPl, iTabCtrl, EASYTAB_ATTR_DIMMED, dimmed);
+    StudyDimOtherTabs(dimmed);
 }
 
 void CommandExplain(const EcuFrame *frame)

@@ -51,8 +51,10 @@ void DecodeStudyExit(ReplyReader *r);
 // ---- Helpers of the cases ----
 // The handle of page index (-1 outside the table).
 int iDecodePage(int index);
-// Dims (1) or undims (0) the whole menu bar and the tab control.
+// Dims (1) or undims (0) the whole menu bar.
 void DecodeDimMenuBar(int dimmed);
+// The tabs during a self-learning run: every tab but the Adaptive page's
+// dimmed, so that its buttons stay usable (StudyDimOtherTabs).
 void DecodeDimTabs(int dimmed);
 
 // ---- Texts of the messages and prompt lines ----

@@ -55,7 +55,9 @@ bool KbBase(long base[kKbWords])
         return false;
     }
     for (int i = 0; i < kKbWords; ++i) {
-        if (gSent.bSet[i] && (words[i] == gSent.usWord[i] || count >= gSent.uiCount[i] + 2))
+        // A count below the one at the send: the link has started again since.
+        if (gSent.bSet[i] && (words[i] == gSent.usWord[i] || count >= gSent.uiCount[i] + 2 ||
+                              count < gSent.uiCount[i]))
             gSent.bSet[i] = false;
         base[i] = gSent.bSet[i] ? gSent.usWord[i] : words[i];
     }

@@ -115,6 +115,10 @@ int QSW_CALLBACK(int panel, int control, int event, void *callbackData, int even
     (void)callbackData;
     (void)eventData1;
     (void)eventData2;
+    // The toggle changes its own value after the click: it goes back to
+    // showing the state.
+    if (event == EVENT_VAL_CHANGED && control == MAP_PC_SWITCH)
+        ShowPcSwitch(stInf.iPcSwitch.load());
     if (event != EVENT_LEFT_CLICK)
         return 0;
     SetCtrlAttribute(panel, control, ATTR_DIMMED, 1);
@@ -141,8 +145,6 @@ int QSW_CALLBACK(int panel, int control, int event, void *callbackData, int even
             ShowPcSwitch(state);
         } else {
             WorkStatusLine(WT_NOT_READ_YET);
-            // The click toggled the button: it shows the state it had.
-            ShowPcSwitch(stInf.iPcSwitch.load());
         }
     }
     SetCtrlAttribute(panel, control, ATTR_DIMMED, 0);

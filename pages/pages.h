@@ -470,6 +470,10 @@ int KTMOVE_CALLBACK(int panel, int control, int event, void *callbackData, int e
 // interval ends the run on the page.
 int STUDY_CALLBACK(int panel, int control, int event, void *callbackData, int eventData1,
                    int eventData2);
+// A run keeps the fitter on the Adaptive page: the tabs of every other page
+// are dimmed (1) or undimmed with the tab control (0); the page's own
+// buttons stay usable. Any thread.
+void StudyDimOtherTabs(int dimmed);
 // Its tick shows the Adaptive tab and undims the settings-file items.
 int TIMERSTUDAY_VS_CALLBACK(int panel, int control, int event, void *callbackData,
                             int eventData1, int eventData2);

@@ -84,7 +84,7 @@ void EndUnanswered()
     for (int button : {STUDY_BTN_START, STUDY_BTN_EXIT, STUDY_BTN_READY})
         Dim(button, 0);
     SetCtrlVal(Adaptive(), STUDY_NOW_STEP, 0);
-    EasyTab_SetAttribute(iMainPl, iTabCtrl, EASYTAB_ATTR_DIMMED, 0);
+    StudyDimOtherTabs(0);
     SetMenuBarAttribute(iMainMenuBar, 0, ATTR_DIMMED, 0);
     WorkStatusLine(WT_STUDY_EXIT_UNANSWERED);
     Say(WT_STUDY_EXIT_UNANSWERED);
@@ -254,6 +254,18 @@ void ExitTick(int panel, int control)
 }
 
 }  // namespace
+
+void StudyDimOtherTabs(int dimmed)
+{
+    const int adaptive = Adaptive();
+    for (int page : iDisplayPl)
+        if (page != adaptive)
+            EasyTab_SetTabAttribute(iMainPl, iTabCtrl, page, EASYTAB_ATTR_DIMMED, dimmed);
+    EasyTab_SetTabAttribute(iMainPl, iTabCtrl, iKmainBPl, EASYTAB_ATTR_DIMMED, dimmed);
+    EasyTab_SetTabAttribute(iMainPl, iTabCtrl, iEobdPl, EASYTAB_ATTR_DIMMED, dimmed);
+    if (dimmed == 0)
+        EasyTab_SetAttribute(iMainPl, iTabCtrl, EASYTAB_ATTR_DIMMED, 0);
+}
 
 int STUDY_CALLBACK(int panel, int control, int event, void *callbackData, int eventData1,
                    int eventData2)

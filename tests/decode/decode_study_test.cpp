@@ -43,7 +43,7 @@ protected:
     static void DimAll(int dimmed)
     {
         SetMenuBarAttribute(iMainMenuBar, 0, ATTR_DIMMED, dimmed);
-        EasyTab_SetAttribute(iMainPl, iTabCtrl, EASYTAB_ATTR_DIMMED, dimmed);
+        StudyDimOtherTabs(dimmed);
     }
     static int Timer(int timer) { return Attr(Page(ADAPTIVE), timer, ATTR_ENABLED); }
     static int Dimmed(int control) { return Attr(Page(ADAPTIVE), control, ATTR_DIMMED); }
@@ -53,11 +53,13 @@ protected:
         GetMenuBarAttribute(iMainMenuBar, 0, ATTR_DIMMED, &v);
         return v;
     }
+    // The tabs of the other pages; the Adaptive page's own tab stays usable.
     static int TabsDimmed()
     {
-        int v = -1;
-        EasyTab_GetAttribute(iMainPl, iTabCtrl, EASYTAB_ATTR_DIMMED, &v);
-        return v;
+        int other = -1, own = -1;
+        EasyTab_GetTabAttribute(iMainPl, iTabCtrl, Page(0), EASYTAB_ATTR_DIMMED, &other);
+        EasyTab_GetTabAttribute(iMainPl, iTabCtrl, Page(ADAPTIVE), EASYTAB_ATTR_DIMMED, &own);
+        return own == 0 ? other : -1;
     }
     static double Step() { return Num(Page(ADAPTIVE), STUDY_NOW_STEP); }
     static std::vector<std::string> Lines() { return TextBoxLines(Page(ADAPTIVE), STUDY_TEXTBOX); }
