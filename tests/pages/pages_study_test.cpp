@@ -181,6 +181,14 @@ TEST_F(StudyRun, ExitInsideTheWritingWindowWritesNoLearnedValues)
 
 TEST_F(StudyRun, NoSendsNothingAndTheSmallButtonsSendNothing)
 {
+    // The show timer has made the tab visible and the settings-file items usable.
+    ASSERT_TRUE(RunUntil([&] { return Attr(STUDY_TIMER_SHOW, ATTR_ENABLED) == 0; }));
+    EXPECT_EQ(shelltest::TabInt(page_, EASYTAB_ATTR_VISIBLE), 1);
+    for (int item : {MENU_SAVE_PARAMS, MENU_LOAD_PARAMS}) {
+        int dimmed = -1;
+        GetMenuBarAttribute(iMainMenuBar, item, ATTR_DIMMED, &dimmed);
+        EXPECT_EQ(dimmed, 0) << item;
+    }
     Script({{UI_POPUP_CONFIRM, 0, ""}});
     const size_t from = ecu_.receivedCount();
     ASSERT_EQ(UiInputClick(page_, STUDY_BTN_START), kUiOk);

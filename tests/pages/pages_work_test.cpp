@@ -153,6 +153,27 @@ TEST_F(WorkPages, TwoClicksBeforeTheReadBackBuildOnTheFirst)
     EXPECT_EQ(ecu_.eeprom(0xF058), 1175);
 }
 
+TEST_F(WorkPages, TheOlderKbHandlerStepsTheReportedWords)
+{
+    const int kmainA = Page(PAGE_KMAIN_A);
+    EnterPage(PAGE_KMAIN_A, CMD_READ_KMAIN_PARAMS);
+    stXY.ucSelect.store(2);
+    const KbCase cases[] = {
+        {KMAIN_A_TINJ_UP, {WordFrame(0xF048, 2532)}},  // the word + 32 ticks
+        {KMAIN_A_K_DOWN, {WordFrame(0xF052, 1145)}},   // the word - 10
+        // Offsets from "T.Offset 1" into the first segment's word, whatever is selected.
+        {KMAIN_A_B_UP, {WordFrame(0xF05A, 10031)}},
+        {KMAIN_A_ALL_K_UP, {RunFrame(0xF050, Five(1165)), WordFrame(0xF20A, 1010)}},
+    };
+    for (const KbCase &c : cases) {
+        KbInEcu(kT, kK, kB, 1000, 10000);
+        const size_t from = ecu_.receivedCount();
+        KB_CALLBACK_old(kmainA, c.control, EVENT_VAL_CHANGED, nullptr, 0, 0);
+        EXPECT_EQ(WritesAfter(from), c.frames) << c.control;
+    }
+    EXPECT_EQ(stXY.ucSelect.load(), 2);
+}
+
 TEST_F(WorkPages, KmainBWritesEachChangedValueWithoutReadBack)
 {
     const int kmainB = iKmainBPl;
