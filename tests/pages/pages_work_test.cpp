@@ -532,6 +532,24 @@ TEST_F(WorkPages, DiagnosisClearsAndResetsOnlyWhenConfirmed)
         for (size_t i = from; i < log.size(); ++i)
             EXPECT_NE(log[i].cmd(), CMD_CLEAR_FAULTS);
     }
+    // The fault poll: its first tick on the page asks again and waits a
+    // minute; a tick after the page was left asks once more and stops.
+    auto interval = [&] {
+        double v = 0;
+        GetCtrlAttribute(diag, DIAG_TIMER_FAULTS, ATTR_INTERVAL, &v);
+        return v;
+    };
+    ASSERT_TRUE(RunUntil([&] { return interval() > 60; }, 5));
+    EXPECT_EQ(shelltest::CtrlInt(diag, DIAG_TIMER_FAULTS, ATTR_ENABLED), 1);
+    ASSERT_EQ(UiInputSelectTab(iMainPl, iTabCtrl, Page(PAGE_DISPLAY)), kUiOk);
+    Serve();
+    size_t before = ecu_.receivedCount();
+    ECUWORKT_CALLBACK(diag, DIAG_TIMER_FAULTS, EVENT_TIMER_TICK, nullptr, 0, 0);
+    EXPECT_TRUE(RunUntilReceived(ecu_, before, {0xF0, 0x01, 0x32, 0x23}));
+    EXPECT_EQ(shelltest::CtrlInt(diag, DIAG_TIMER_FAULTS, ATTR_ENABLED), 0);
+    ASSERT_EQ(UiInputSelectTab(iMainPl, iTabCtrl, diag), kUiOk);
+    Serve();
+
     // The signal channel goes to its word.
     const size_t from = ecu_.receivedCount();
     ASSERT_EQ(UiInputSetVal(diag, DIAG_SIGNAL_SELECT, 3), kUiOk);
