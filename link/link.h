@@ -81,6 +81,7 @@ struct UartLink {
     std::atomic<unsigned char> ucTxLock{0};   // transmit guard: 1 taken
     std::atomic<unsigned char> ucPageWait{0}; // 1 while a page request awaits its reply
     std::atomic<unsigned char> ucPageCmd{0};  // code of the awaited page reply
+    std::atomic<unsigned char> ucPageShort{0}; // 1: a reply with that code came but was not decoded
 
     // Receive ring and frame parser (link thread).
     unsigned char ucRxWr = 0;
@@ -100,6 +101,9 @@ struct UartLink {
     std::atomic<unsigned char> ucTxRd{0};
     unsigned char ucTxBuf[256] = {};
     std::atomic<unsigned> uiTxRefused{0};  // frames refused because the ring was full
+    // 1 once the ECU port vanished under the link thread (unplugged adapter);
+    // InitECUCom clears it.
+    std::atomic<unsigned char> ucLost{0};
 };
 extern UartLink stUart;
 
@@ -166,8 +170,17 @@ void WriteEEPROMOne(unsigned addr, unsigned value);
 void WriteEEPROMOneByOne(unsigned char n, unsigned addr, const int *words);
 // Sleeps until the link thread has sent everything in the ring, at most about
 // 3.7 s; 1 when the ring is empty, 0 when the time ran out. Must be called
-// without holding the guard; on the link thread it does not wait.
+// without holding the guard; on the link thread it does not wait. Bytes that
+// a lost port dropped count as gone.
 unsigned char TxBufWaitEmpty(void);
+
+// Replies that change the ECU's state (CMD_STUDY_START, CMD_RESTORE_DEFAULTS)
+// act only while their request is outstanding: for a few seconds after it
+// was queued. The ring marks such a request itself when a writer's frame
+// enters it; TxMarkAsked marks one by hand. TxTakeAsked returns 1 and clears
+// the mark when the request of cmd is outstanding, else 0. Any thread.
+void TxMarkAsked(unsigned char cmd);
+int TxTakeAsked(unsigned char cmd);
 
 // Sends the bootloader-entry frames straight to COM port (always at 19200).
 void BooLoaderPCSelfStart(int port, int baud);
@@ -188,6 +201,12 @@ void LinkStopThread(void);
 // Wakes the link thread from its sleep (new bytes queued, a flag changed).
 void LinkWake(void);
 
+// When the ECU port vanishes under it, the link thread ends the link as lost:
+// ucLost 1, the poll timer discarded, the watchdog off, every unsent byte
+// dropped and the status line telling the fitter so, with the number of
+// EEPROM writes that were not sent. It then touches the port no more and
+// drops (and reports) whatever is queued after, until a stopper ends it.
+
 // The receive parser, as the link thread runs it on stUart: feeds n bytes,
 // calls onFrame with a stable copy of each good frame (0x0F and 0xF3
 // headers alike). A frame that fails (length 0, bad checksum) is hunted again
@@ -199,7 +218,8 @@ void RxParserFeed(const unsigned char *bytes, int n, void (*onFrame)(const EcuFr
 // ---- Poll scheduler, status line, watchdog ----
 int AsyTimeAutoGetDatasCallback(int reserved, int timerId, int event, void *callbackData,
                                 int eventData1, int eventData2);
-// Status line: 0 request sent, 1 reply came, 2 no reply, 255 off line.
+// Status line: 0 request sent, 1 reply came, 2 no reply, 3 the reply came but
+// its data were incomplete, 255 off line.
 void FlashStateInf(unsigned char state);
 int GETPANNELT_CALLBACK(int panel, int control, int event, void *callbackData, int eventData1,
                         int eventData2);

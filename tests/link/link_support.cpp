@@ -9,6 +9,7 @@
 #include "platform/uir/uir.h"
 #include "shell/shell.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -23,6 +24,7 @@ std::condition_variable gCv;
 std::vector<linktest::Decoded> gDecoded;
 std::vector<int> gLocks;
 std::vector<linktest::Popup> gPopups;
+std::atomic<void (*)(int)> gLockHook{nullptr};
 
 int Responder(void *, const UiPopupRequest *request, UiPopupReply *reply)
 {
@@ -38,7 +40,7 @@ int Responder(void *, const UiPopupRequest *request, UiPopupReply *reply)
 }  // namespace
 
 // The recording dispatcher: the suites link it in place of the decoder's.
-void CommandExplain(const EcuFrame *frame)
+int CommandExplain(const EcuFrame *frame)
 {
     linktest::Decoded d;
     d.t = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -48,6 +50,7 @@ void CommandExplain(const EcuFrame *frame)
         gDecoded.push_back(d);
     }
     gCv.notify_all();
+    return 0;
 }
 
 // The recording busy screen.
@@ -57,6 +60,8 @@ void ScreenLock(unsigned char on)
         std::lock_guard<std::mutex> lk(gMx);
         gLocks.push_back(on ? 1 : 0);
     }
+    if (void (*hook)(int) = gLockHook.load())
+        hook(on ? 1 : 0);
     if (on)
         SuspendAsyncTimerCallbacks();
     else
@@ -106,6 +111,11 @@ std::string StatusText()
     char text[512] = "";
     GetCtrlVal(iMainPl, MAIN_STATUS_BOX, text);
     return text;
+}
+
+void SetScreenLockHook(void (*hook)(int on))
+{
+    gLockHook.store(hook);
 }
 
 std::vector<int> ScreenLockCalls()
@@ -226,6 +236,7 @@ void ResetLink()
 {
     ResetLinkState();
     ClearDecoded();
+    gLockHook.store(nullptr);
     {
         std::lock_guard<std::mutex> lk(gMx);
         gLocks.clear();

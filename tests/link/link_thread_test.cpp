@@ -159,6 +159,8 @@ TEST_F(LinkThread, LongestRepliesReachTheDispatcherWhole)
     EXPECT_EQ(d[2].frame.ucCmd, 0x01);
 }
 
+// Checked but not decoded: it fills no page, so it completes no page
+// handshake (the poll then reports the page's data as incomplete).
 TEST_F(LinkThread, AltHeaderFrameIsCheckedButNotDecoded)
 {
     StartThread();
@@ -167,7 +169,8 @@ TEST_F(LinkThread, AltHeaderFrameIsCheckedButNotDecoded)
     ASSERT_TRUE(ecu.sendRaw({0xF3, 0x02, 0x32, 0x00, 0x27}));
     struct Ctx {} ctx;
     EXPECT_TRUE(linktest::WaitUntil(
-        [](void *) { return stUart.ucPageWait.load() == 0; }, &ctx, 5.0));
+        [](void *) { return stUart.ucPageShort.load() == 1; }, &ctx, 5.0));
+    EXPECT_EQ(stUart.ucPageWait.load(), 1);
     EXPECT_TRUE(linktest::DecodedFrames().empty());
 }
 
