@@ -3,7 +3,7 @@
 // a reply that changes the ECU when nothing asked for it.
 #include "decode/decode_internal.h"
 
-#include "shell/shell.h"
+#include "common/common.h"
 
 int iDecodeLayoutBytes(unsigned char code, unsigned char subCode)
 {

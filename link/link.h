@@ -183,7 +183,9 @@ void TxMarkAsked(unsigned char cmd);
 int TxTakeAsked(unsigned char cmd);
 
 // Sends the bootloader-entry frames straight to COM port (always at 19200).
-void BooLoaderPCSelfStart(int port, int baud);
+// Returns 0 when they went out; -1, after the invalid-port message and with
+// no byte sent, for a port outside 1..99 or one that does not open.
+int BooLoaderPCSelfStart(int port, int baud);
 // The on-screen change-over switch: left click (3) sends CMD_SWITCH 0x0050,
 // right double click (6) 0x3500; other events nothing.
 int SWITCH_CALLBACK(int panel, int control, int event, void *callbackData, int eventData1,
@@ -200,6 +202,13 @@ int LinkStart(void);
 void LinkStopThread(void);
 // Wakes the link thread from its sleep (new bytes queued, a flag changed).
 void LinkWake(void);
+// Where the link thread hands each good frame with header 0x0F: the reply
+// decoder's CommandExplain, which the shell installs at start-up (the link
+// lies below the decoder). It returns 0 when it decoded the frame, -1 when it
+// dropped it; only a decoded reply completes the page handshake. Until one is
+// installed the replies are dropped.
+typedef int (*EcuReplyHandler)(const EcuFrame *frame);
+void LinkSetReplyHandler(EcuReplyHandler handler);
 
 // When the ECU port vanishes under it, the link thread ends the link as lost:
 // ucLost 1, the poll timer discarded, the watchdog off, every unsent byte

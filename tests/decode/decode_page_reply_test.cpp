@@ -8,8 +8,8 @@
 
 #include "link/link.h"
 #include "platform/threads/threads.h"
-#include "shell/page_ids.h"
-#include "shell/shell.h"
+#include "common/page_ids.h"
+#include "common/common.h"
 #include "tests/decode/decode_support.h"
 #include "tests/fakes/ecu/fake_ecu.h"
 #include "tests/shell/shell_support.h"

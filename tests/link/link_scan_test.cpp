@@ -4,12 +4,12 @@
 // answer do not hide it.
 #include "tests/link/link_support.h"
 
+#include "common/common.h"
 #include "link/link.h"
 #include "platform/serial/serial.h"
 #include "platform/sys/sys.h"
 #include "platform/threads/threads.h"
 #include "platform/ui/ui.h"
-#include "shell/shell.h"
 #include "tests/fakes/ecu/fake_ecu.h"
 #include "tests/fakes/pty/fake_pty.h"
 
@@ -331,8 +331,9 @@ TEST_P(ScanStop, StartsNothingAndLeavesOneCheckedItem)
     EXPECT_EQ(linktest::ComMarks(3).checked, c.found ? 1 : 0);
     EXPECT_EQ(linktest::MenuChecked(MENU_OFFLINE), c.found ? 0 : 1);
     // No port probed after the stop.
-    if (c.at == StopAt::FirstProbe)
+    if (c.at == StopAt::FirstProbe) {
         EXPECT_EQ(ecu.receivedCount(), 0u);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, ScanStop, ::testing::ValuesIn(kStopCases),

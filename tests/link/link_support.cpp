@@ -1,13 +1,12 @@
 #include "tests/link/link_support.h"
 #include "tests/link/link_state.h"
 
-#include "decode/decode.h"
+#include "common/common.h"
 #include "platform/sys/sys.h"
 #include "platform/threads/threads.h"
 #include "platform/ui/ui.h"
 #include "platform/ui/ui_test_driver.h"
 #include "platform/uir/uir.h"
-#include "shell/shell.h"
 
 #include <atomic>
 #include <chrono>
@@ -37,10 +36,8 @@ int Responder(void *, const UiPopupRequest *request, UiPopupReply *reply)
     return 0;
 }
 
-}  // namespace
-
-// The recording dispatcher: the suites link it in place of the decoder's.
-int CommandExplain(const EcuFrame *frame)
+// The recording dispatcher: the link hands it the frames in place of the decoder.
+int RecordReply(const EcuFrame *frame)
 {
     linktest::Decoded d;
     d.t = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -52,6 +49,8 @@ int CommandExplain(const EcuFrame *frame)
     gCv.notify_all();
     return 0;
 }
+
+}  // namespace
 
 // The recording busy screen.
 void ScreenLock(unsigned char on)
@@ -235,6 +234,7 @@ void UnloadWindow()
 void ResetLink()
 {
     ResetLinkState();
+    LinkSetReplyHandler(RecordReply);
     ClearDecoded();
     gLockHook.store(nullptr);
     {
