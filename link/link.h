@@ -175,10 +175,15 @@ void WriteEEPROMOneByOne(unsigned char n, unsigned addr, const int *words);
 unsigned char TxBufWaitEmpty(void);
 
 // Replies that change the ECU's state (CMD_STUDY_START, CMD_RESTORE_DEFAULTS)
-// act only while their request is outstanding: for a few seconds after it
-// was queued. The ring marks such a request itself when a writer's frame
-// enters it; TxMarkAsked marks one by hand. TxTakeAsked returns 1 and clears
-// the mark when the request of cmd is outstanding, else 0. Any thread.
+// act only while their request is outstanding: once, and at most 5 s after
+// the request was queued; the decoder drops any other such reply.
+// TxMarkAsked(cmd) marks the request of cmd outstanding from now: the
+// restore-defaults request and the self-learning start call it when they
+// queue their frame (a second mark only restarts the 5 s). A frame of either
+// code that enters the ring through a writer's guard is marked as it enters,
+// so a request queued that way counts even without the call. TxTakeAsked
+// returns 1 and clears the mark when the request of cmd is outstanding, else
+// 0 (the decoder's test). Other codes are never marked. Any thread.
 void TxMarkAsked(unsigned char cmd);
 int TxTakeAsked(unsigned char cmd);
 

@@ -23,6 +23,17 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 constexpr int kCom = 61;
 
+// The link thread alone, without a poll timer.
+void StartLinkThread()
+{
+    stTreadComTxRxTask.ucRun.store(1);
+    int id = -1;
+    ASSERT_EQ(CmtScheduleThreadPoolFunction(DEFAULT_THREAD_POOL_HANDLE, fcTreadComTxRxTask,
+                                            nullptr, &id),
+              0);
+    stTreadComTxRxTask.iFunID.store(id);
+}
+
 class LinkThread : public ::testing::Test {
 protected:
     void SetUp() override
@@ -38,16 +49,7 @@ protected:
         ecu.stop();
         linktest::ResetLink();
     }
-    // The link thread alone, without a poll timer.
-    void StartThread()
-    {
-        stTreadComTxRxTask.ucRun.store(1);
-        int id = -1;
-        ASSERT_EQ(CmtScheduleThreadPoolFunction(DEFAULT_THREAD_POOL_HANDLE, fcTreadComTxRxTask,
-                                                nullptr, &id),
-                  0);
-        stTreadComTxRxTask.iFunID.store(id);
-    }
+    static void StartThread() { StartLinkThread(); }
     zorvtest::FakeEcu ecu;
 };
 
@@ -402,12 +404,7 @@ TEST(LinkThreadWrites, BytesThePortDidNotTakeStayQueued)
     while (ComWrt(kPort, fill.data(), fill.size()) == static_cast<int>(fill.size()))
         ASSERT_LT(++rounds, 1000);
 
-    stTreadComTxRxTask.ucRun.store(1);
-    int id = -1;
-    ASSERT_EQ(CmtScheduleThreadPoolFunction(DEFAULT_THREAD_POOL_HANDLE, fcTreadComTxRxTask,
-                                            nullptr, &id),
-              0);
-    stTreadComTxRxTask.iFunID.store(id);
+    StartLinkThread();
     NormPushTxBuf();
     WriteEEPROMOne(0xF034, 0x1234);
     for (uint8_t b : linktest::ShortRequest(CMD_READ_LIVE_DATA))
