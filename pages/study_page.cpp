@@ -118,6 +118,8 @@ void Click(int control)
             gRun.uiStartCount = DecodeReplyCount(CMD_STUDY_START);
             // Undimmed first: the reply dims it, however fast it comes.
             Dim(control, 0);
+            // Its reply acts only while the request is outstanding.
+            TxMarkAsked(CMD_STUDY_START);
             WorkQueueShort(CMD_STUDY_START);
             return;
         }
