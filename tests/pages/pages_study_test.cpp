@@ -73,15 +73,15 @@ protected:
                !TabsDimmed();
     }
     // Log indexes of the frames of the learned-value write: the ten words
-    // and the two blocks, or empty when its first frame is not in the log.
+    // before its first K-table block and the two blocks; empty when no
+    // block came after from.
     std::vector<size_t> LearnedWrite(const std::vector<zorvtest::FakeEcuFrame> &log, size_t from)
     {
-        const Bytes first = WordFrame(EE_KB_K_MAIN, unsigned(stStudy.iStudyK.load()));
-        for (size_t i = from; i < log.size(); ++i)
-            if (log[i].bytes == first) {
+        for (size_t j = from; j < log.size(); ++j)
+            if (j >= 10 && log[j].cmd() == CMD_WRITE_EEPROM_BLOCK && log[j].bytes[1] == 148) {
                 std::vector<size_t> at;
-                for (size_t j = i; j < log.size() && at.size() < 12; ++j)
-                    at.push_back(j);
+                for (size_t i = j - 10; i < log.size() && at.size() < 12; ++i)
+                    at.push_back(i);
                 return at;
             }
         return {};
@@ -177,6 +177,33 @@ TEST_F(StudyRun, ExitInsideTheWritingWindowWritesNoLearnedValues)
     for (const Shown &s : ShownPopups())
         warned = warned || s.message.find("neutral") != std::string::npos;
     EXPECT_TRUE(warned);
+}
+
+TEST_F(StudyRun, AWriteThatDoesNotGoOutStopsAndGoesAgainOnReady)
+{
+    Start();
+    ASSERT_TRUE(RunPressingReady([&] { return Writing(); }));
+    // The link sends nothing: the ring does not drain within its wait.
+    ucComTxRxTask_Wait.store(1);
+    ClearShown();
+    ASSERT_TRUE(RunUntil([] { return LastMessage().find("could not all") != std::string::npos; },
+                         20));
+    EXPECT_EQ(Attr(STUDY_BTN_READY, ATTR_DIMMED), 0);
+    EXPECT_EQ(Attr(STUDY_TIMER_EXIT, ATTR_ENABLED), 0);
+    EXPECT_EQ(Attr(STUDY_TIMER_POLL, ATTR_ENABLED), 0);
+    ucComTxRxTask_Wait.store(0);
+    LinkWake();
+    // Ready writes the kept values again, whole, and the run closes.
+    const size_t from = ecu_.receivedCount();
+    ASSERT_EQ(UiInputClick(page_, STUDY_BTN_READY), kUiOk);
+    ASSERT_TRUE(RunUntil([&] { return Idle(); }, 30));
+    const std::vector<zorvtest::FakeEcuFrame> log = ecu_.received();
+    const std::vector<size_t> at = LearnedWrite(log, from);
+    ASSERT_EQ(at.size(), 12u);
+    EXPECT_EQ(log[at[0]].bytes, WordFrame(EE_KB_K_MAIN, unsigned(stStudy.iStudyK.load())));
+    EXPECT_EQ(log[at[9]].bytes, WordFrame(EE_KB_T_OFFSET + 8, unsigned(stStudy.iStudyB.load())));
+    EXPECT_EQ(log[at[11]].bytes[1], 148);
+    EXPECT_EQ(log[at[11]].bytes, log[at[10]].bytes);
 }
 
 TEST_F(StudyRun, NoSendsNothingAndTheSmallButtonsSendNothing)
