@@ -21,9 +21,9 @@ void SendShort(int port, unsigned char header, unsigned char cmd)
 void BooLoaderPCSelfStart(int port, int baud)
 {
     (void)baud;  // the bootloader listens at 19200 only
-    CloseCom(port);
+    LinkClosePort(port);
     LinkSleep(0.020);
-    if (OpenComConfig(port, "", 19200, 0, 8, 1, 1024, 1024) != 0) {
+    if (LinkOpenPort(port, 19200, 1024) != 0) {
         MessagePopup("系统信息", "无效的COM!");
         return;
     }
@@ -33,5 +33,5 @@ void BooLoaderPCSelfStart(int port, int baud)
     SendShort(port, ucMasterHeader, CMD_ENTER_BOOTLOADER);
     SendShort(port, HDR_BOOT_ALT, CMD_ENTER_BOOTLOADER);
     SendShort(port, HDR_BOOT_ALT, CMD_ENTER_BOOTLOADER);
-    CloseCom(port);
+    LinkClosePort(port);
 }
