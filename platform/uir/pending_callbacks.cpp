@@ -21,7 +21,6 @@ constexpr const char *kPendingCallbacks[] = {
     "MPL_CALLBACK",
     "MPL_CALLBACK_New",
     "MS_V_CALLBACK",
-    "OBD_TASK_CALLBACK",
     "ONLINE_PROGRAM_CALLBACK",
     "PGASTB_CALLBACK",
     "QSW_CALLBACK",
