@@ -9,8 +9,8 @@
 #include "platform/serial/serial.h"
 #include "platform/sys/sys.h"
 #include "platform/ui/ui.h"
-#include "shell/page_ids.h"
-#include "shell/shell.h"
+#include "common/page_ids.h"
+#include "common/common.h"
 
 ObdPoll stObdPoll;
 

@@ -3,7 +3,7 @@
 // stands.
 #include "obd/obd_internal.h"
 
-#include "shell/shell.h"
+#include "common/common.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include "obd/obd_internal.h"
 
 #include "platform/ui/ui.h"
-#include "shell/page_ids.h"
-#include "shell/shell.h"
+#include "common/page_ids.h"
+#include "common/common.h"
 
 #include <cstdio>
 #include <cstring>

@@ -11,8 +11,8 @@
 #include "obd/obd_internal.h"
 #include "platform/ui/ui.h"
 #include "platform/ui/ui_test_driver.h"
-#include "shell/page_ids.h"
-#include "shell/shell.h"
+#include "common/page_ids.h"
+#include "common/common.h"
 #include "tests/obd/obd_support.h"
 
 using namespace obdtest;

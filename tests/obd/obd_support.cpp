@@ -5,8 +5,8 @@
 #include "platform/serial/serial.h"
 #include "platform/sys/sys.h"
 #include "platform/ui/ui.h"
-#include "shell/page_ids.h"
-#include "shell/shell.h"
+#include "common/page_ids.h"
+#include "common/common.h"
 #include "tests/shell/shell_support.h"
 
 #include <gtest/gtest.h>
