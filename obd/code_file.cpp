@@ -118,6 +118,45 @@ void CopyFromGbk(const char *s, size_t n, char *out, size_t outSize)
 
 }  // namespace
 
+int ObdFindCodeIn(const char *text, size_t size, const char *code, char *out, size_t outSize)
+{
+    if (text == nullptr || code == nullptr || *code == '\0' || out == nullptr || outSize == 0)
+        return 0;
+    const size_t codeLen = std::strlen(code);
+    size_t start = size >= 3 && std::memcmp(text, "\xEF\xBB\xBF", 3) == 0 ? 3 : 0;  // UTF-8 mark
+    while (start < size) {
+        const char *lf = static_cast<const char *>(std::memchr(text + start, '\n', size - start));
+        const size_t end = lf != nullptr ? static_cast<size_t>(lf - text) : size;
+        const size_t after = start + codeLen;
+        if (after <= end && std::memcmp(text + start, code, codeLen) == 0 &&
+            (after == end || !IsAlnum(text[after]))) {
+            size_t lineEnd = end;
+            if (lineEnd > start && text[lineEnd - 1] == '\r')
+                --lineEnd;
+            const char *line = text + start;
+            const size_t n = lineEnd - start;
+            if (IsUtf8(line, n))
+                CopyUtf8(line, n, out, outSize);
+            else
+                CopyFromGbk(line, n, out, outSize);
+            return 1;
+        }
+        start = end + 1;
+    }
+    return 0;
+}
+
+int ObdCodeTextLoad(const char *bytes, size_t size)
+{
+    szCodeText.clear();
+    ucCodeFileLoaded = 0;
+    if (bytes == nullptr || size > kCodeFileMax)
+        return bytes == nullptr ? -1 : -2;
+    szCodeText.assign(bytes, size);
+    ucCodeFileLoaded = 1;
+    return 0;
+}
+
 void CodeFileUseDir(const char *dir)
 {
     gCodeFileDir = dir != nullptr ? dir : "";
@@ -129,6 +168,7 @@ void CodeFileUseDir(const char *dir)
 int iInitCodeExplainInf(void)
 {
     szCodeText.clear();
+    ucCodeFileLoaded = 0;
     const std::string dir = gCodeFileDir.empty() ? GetProjectDir() : gCodeFileDir;
     if (dir.empty())
         return -1;
@@ -145,61 +185,24 @@ int iInitCodeExplainInf(void)
         std::fclose(f);
         return -2;
     }
-    std::string text;
+    // One byte past the cap tells a file that grew while being read.
+    std::string bytes;
     char chunk[65536];
     size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, f)) > 0) {
-        if (text.size() + got > kCodeFileMax) {  // grew while being read
-            std::fclose(f);
-            return -2;
-        }
-        text.append(chunk, got);
-    }
+    while (bytes.size() <= kCodeFileMax && (got = std::fread(chunk, 1, sizeof chunk, f)) > 0)
+        bytes.append(chunk, got);
     const bool failed = std::ferror(f) != 0;
     std::fclose(f);
     if (failed)
         return -1;
-    szCodeText.swap(text);
-    return 0;
+    return ObdCodeTextLoad(bytes.data(), bytes.size());
 }
 
 int iFindCodeExplain(const char *code, char *out, size_t outSize)
 {
-    if (ucCodeFileLoaded == 0) {
-        if (iInitCodeExplainInf() == 0) {
-            ucCodeFileLoaded = 1;
-        } else {
-            const ObdTexts &t = ObdTextsNow();
-            MessagePopup(t.title, t.codeFileFailed);
-        }
-    }
+    if (ucCodeFileLoaded == 0 && iInitCodeExplainInf() != 0)
+        MessagePopup(kObdTitle, kObdCodeFileFailed);
     if (ucCodeFileLoaded == 0)
         return -1;
-    if (code == nullptr || *code == '\0' || out == nullptr || outSize == 0)
-        return 0;
-
-    const std::string &text = szCodeText;
-    const size_t codeLen = std::strlen(code);
-    size_t start = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;  // a UTF-8 byte-order mark
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos)
-            end = text.size();
-        const size_t after = start + codeLen;
-        if (after <= end && text.compare(start, codeLen, code) == 0 &&
-            (after == text.size() || !IsAlnum(text[after]))) {
-            size_t lineEnd = end;
-            if (lineEnd > start && text[lineEnd - 1] == '\r')
-                --lineEnd;
-            const char *line = text.data() + start;
-            const size_t n = lineEnd - start;
-            if (IsUtf8(line, n))
-                CopyUtf8(line, n, out, outSize);
-            else
-                CopyFromGbk(line, n, out, outSize);
-            return 1;
-        }
-        start = end + 1;
-    }
-    return 0;
+    return ObdFindCodeIn(szCodeText.data(), szCodeText.size(), code, out, outSize);
 }

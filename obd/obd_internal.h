@@ -41,20 +41,24 @@ int iObdLineLen(const char *text);
 // or the line's end: 1 with *out, else 0.
 int iObdLineByte(const char *line, int lineLen, int pos, unsigned char *out);
 
-// ---- Texts (one set per language, UTF-8) ----
+// ---- Trouble-code text ----
 
-struct ObdTexts {
-    const char *title;           // title of every pop-up of the reader
-    const char *portNotOpened;   // the adapter port does not open
-    const char *portOfEcu;       // the port is the ECU link's
-    const char *codeFileFailed;  // the trouble-code file cannot be loaded
-    const char *codesCleared;    // a mode 04 answer
-    const char *systemGood;      // PID 01: no trouble code
-    const char *codeCountHead;   // PID 01: head + three digits + tail
-    const char *codeCountTail;
-    const char *codeUndefined;   // appended to a code that the file does not explain
-};
-// The set of a language code: 1-4 and 6-11 their own, every other Chinese.
-const ObdTexts &ObdTextsFor(unsigned char language);
-// The set of the language chosen now.
-const ObdTexts &ObdTextsNow(void);
+// The lookup of iFindCodeExplain in the bytes of a trouble-code file held in
+// memory: 1 with the line in out, 0 when the code has no line.
+int ObdFindCodeIn(const char *text, size_t size, const char *code, char *out, size_t outSize);
+// Takes the bytes of a trouble-code file as the loaded file: 0, -2 when they
+// are more than kCodeFileMax (then no file is loaded), -1 for null bytes.
+int ObdCodeTextLoad(const char *bytes, size_t size);
+
+// ---- Texts ----
+
+// The reader's messages and code-box lines stand in this one form whatever
+// the language.
+constexpr const char kObdTitle[] = "系统信息";
+constexpr const char kObdPortNotOpened[] = "端口打开失败,请选择正确的端口!";
+constexpr const char kObdCodeFileFailed[] = "PID解析库加载失败!";
+constexpr const char kObdCodesCleared[] = "故障码清除成功!";
+constexpr const char kObdSystemGood[] = "系统良好,尚未检测到故障码！";
+constexpr const char kObdCodeCountHead[] = "系统有:";  // + three digits
+constexpr const char kObdCodeCountTail[] = "个故障码!";
+constexpr const char kObdCodeUndefined[] = ":====>未定义故障解析!";  // after the code

@@ -6,11 +6,11 @@
 // abort its answer. User-interface thread.
 #include "obd/obd_internal.h"
 
+#include "common/common.h"
+#include "common/page_ids.h"
 #include "platform/serial/serial.h"
 #include "platform/sys/sys.h"
 #include "platform/ui/ui.h"
-#include "common/page_ids.h"
-#include "common/common.h"
 
 ObdPoll stObdPoll;
 
@@ -112,7 +112,6 @@ bool HeldByOther(int port)
 
 void ObdConnect(int panel)
 {
-    const ObdTexts &t = ObdTextsNow();
     SetCtrlAttribute(panel, OBD_TIMER_POLL, ATTR_ENABLED, 0);
     int port = 0;
     GetCtrlVal(panel, OBD_PORT, &port);
@@ -128,7 +127,7 @@ void ObdConnect(int panel)
     }
     if (HeldByOther(port) || iInitOBDCOM(port, kObdBaud) != 0) {
         SetCtrlVal(panel, OBD_ENABLE, 0);
-        MessagePopup(t.title, HeldByOther(port) ? t.portOfEcu : t.portNotOpened);
+        MessagePopup(kObdTitle, kObdPortNotOpened);
         return;
     }
     // The first answer may wait for the adapter's protocol search.

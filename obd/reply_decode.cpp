@@ -3,9 +3,9 @@
 // Scalings of SAE J1979, code letters of SAE J2012. User-interface thread.
 #include "obd/obd_internal.h"
 
-#include "platform/ui/ui.h"
-#include "common/page_ids.h"
 #include "common/common.h"
+#include "common/page_ids.h"
+#include "platform/ui/ui.h"
 
 #include <cstdio>
 #include <cstring>
@@ -32,16 +32,15 @@ void AppendLine(const char *text)
 
 void ShowMonitorStatus(unsigned char a)
 {
-    const ObdTexts &t = ObdTextsNow();
     SetCtrlVal(iEobdPl, OBD_MIL_LED, (a & 0x80) != 0 ? 1 : 0);
     const unsigned char count = a & 0x7F;
     if (count == 0) {
-        AppendLine(t.systemGood);
+        AppendLine(kObdSystemGood);
     } else {
         char digits[4] = {};
         Char_To_Acsii(count, digits);
         char line[256];
-        std::snprintf(line, sizeof line, "%s%s%s", t.codeCountHead, digits, t.codeCountTail);
+        std::snprintf(line, sizeof line, "%s%s%s", kObdCodeCountHead, digits, kObdCodeCountTail);
         AppendLine(line);
     }
     AppendLine("");
@@ -175,7 +174,7 @@ int iOBDCommandExplain(const char *text)
         ExplainMode03(text, len);
         return -1;
     case '4':
-        MessagePopup(ObdTextsNow().title, ObdTextsNow().codesCleared);
+        MessagePopup(kObdTitle, kObdCodesCleared);
         return -1;
     default:
         return -1;
@@ -203,7 +202,7 @@ int iCodeExplain(const char *codes, int maxCodes, char *out, size_t outSize)
             AppendLine(line);
         } else {
             char undefined[kExplainLine];
-            std::snprintf(undefined, sizeof undefined, "%s%s", code, ObdTextsNow().codeUndefined);
+            std::snprintf(undefined, sizeof undefined, "%s%s", code, kObdCodeUndefined);
             AppendLine(undefined);
         }
     }

@@ -1,10 +1,9 @@
-// libFuzzer target for the OBD reader's parsers of outside input: the
-// program's windows started once from the real resource file; an input whose
-// first byte is even is the adapter's text for the request of entry
-// (byte / 2) % 32; an odd one is the trouble-code file, in which a few codes
-// are looked up.
-#include "obd/obd.h"
-#include "platform/sys/sys.h"
+// libFuzzer target for the OBD reader's answer search and decoder: the
+// program's windows started once from the real resource file and a small
+// trouble-code text held in memory; each input is the adapter's text for the
+// request of entry data[0] % 32, the rest of the input (seeds:
+// tests/fuzz/seeds/obd_answer, '@' + n standing for entry n).
+#include "obd/obd_internal.h"
 #include "platform/ui/ui_test_driver.h"
 #include "tests/shell/shell_support.h"
 
@@ -12,22 +11,27 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 
 namespace {
 
-std::string gDir;
+constexpr char kCodeText[] =
+    "P0133 \xD1\xF5\xB4\xAB\xB8\xD0\xC6\xF7\r\n"  // GBK
+    "P1000 OBD\r\n"
+    "B2123 车身控制模块故障\n"
+    "U0010 CAN";
 
 void StartOnce()
 {
-    if (!gDir.empty()) return;
+    static bool started = false;
+    if (started) return;
+    started = true;
     shelltest::Reset();
     if (shelltest::StartUp() != 0 || !shelltest::RunUntilStarted()) {
         fprintf(stderr, "obd_answer_fuzz: the windows did not start\n");
         abort();
     }
-    gDir = ZorvTempDir();
+    ObdCodeTextLoad(kCodeText, sizeof kCodeText - 1);
 }
 
 }  // namespace
@@ -37,16 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (size == 0) return 0;
     StartOnce();
     const std::string text(reinterpret_cast<const char *>(data) + 1, size - 1);
-    if ((data[0] & 1) == 0) {
-        iOBDRxData(text.c_str(), static_cast<unsigned char>((data[0] / 2) % 32));
-    } else {
-        std::ofstream(gDir + "/OBD_ERRORCOD.txt", std::ios::binary | std::ios::trunc) << text;
-        CodeFileUseDir(gDir.c_str());
-        for (const char *code : {"P0133", "B2123", "U0010", "C0000"}) {
-            char out[64];
-            iFindCodeExplain(code, out, sizeof out);
-        }
-    }
+    iOBDRxData(text.c_str(), static_cast<unsigned char>(data[0] % kObdCmdCount));
     UiTestRunUntilIdle(1);
     shelltest::ClearPopups();
     return 0;

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "common/common.h"
+#include "common/page_ids.h"
 #include "obd/obd_internal.h"
 #include "platform/serial/serial.h"
 #include "platform/ui/ui.h"
 #include "platform/ui/ui_test_driver.h"
-#include "common/page_ids.h"
-#include "common/common.h"
 #include "tests/fakes/obd/fake_obd.h"
 #include "tests/obd/obd_support.h"
 #include "tests/shell/shell_support.h"
@@ -26,8 +26,8 @@ namespace {
 constexpr int kObdCom = 5;
 const char kP0133[] = "P0133 氧传感器电路响应缓慢(第1排传感器1)";
 const char kB2123[] = "B2123 车身控制模块故障";
-const char kOne[] = "The system has: 001 trouble codes!";
-const char kGood[] = "System good, no trouble code found yet!";
+const char kOne[] = "系统有:001个故障码!";
+const char kGood[] = "系统良好,尚未检测到故障码！";
 
 class ObdAdapter : public ::testing::Test {
 protected:
@@ -184,7 +184,7 @@ TEST_F(ObdAdapter, AnswersInPiecesOrLateAreEachDecodedOnce)
         {"in pieces across ticks", 4, 150, 0},      // each answer spread over 0.45 s
         {"0.3 s after the next tick", 1, 0, 330 + 300},
     };
-    const char kTwo[] = "The system has: 002 trouble codes!";
+    const char kTwo[] = "系统有:002个故障码!";
     for (const Pace &p : paces) {
         SCOPED_TRACE(p.name);
         ResetObd();
@@ -217,7 +217,7 @@ TEST_F(ObdAdapter, ClearIsReportedOnceAndTheStatusFollows)
     ASSERT_EQ(UiInputClick(iEobdPl, OBD_CLEAR_CODES), 0);
     ASSERT_TRUE(RunUntilAnswered("04", 1, nullptr));
     ASSERT_TRUE(RunUntilAnswered("0101", 3, nullptr));
-    EXPECT_EQ(PopupMessages(), (std::vector<std::string>{"Trouble codes cleared successfully!"}));
+    EXPECT_EQ(PopupMessages(), (std::vector<std::string>{"故障码清除成功!"}));
     EXPECT_TRUE(obd.codes().empty());
     // The click emptied the box; the status of both control units follows.
     EXPECT_EQ(CodeBoxLines(), (std::vector<std::string>{kGood, "", kGood, ""}));
@@ -257,7 +257,7 @@ TEST_F(ObdAdapter, PortThatDoesNotOpenIsReported)
 {
     Connect(7);
     EXPECT_EQ(PopupMessages(),
-              (std::vector<std::string>{"The port cannot be opened, please choose the correct port!"}));
+              (std::vector<std::string>{"端口打开失败,请选择正确的端口!"}));
     int on = -1;
     GetCtrlVal(iEobdPl, OBD_ENABLE, &on);
     EXPECT_EQ(on, 0);

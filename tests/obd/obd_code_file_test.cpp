@@ -85,14 +85,14 @@ TEST_F(CodeFile, AMissingFileIsReportedAtEveryLookup)
     EXPECT_EQ(iFindCodeExplain("P0133", out, sizeof out), -1);
     EXPECT_EQ(iFindCodeExplain("P0133", out, sizeof out), -1);
     EXPECT_STREQ(out, "unchanged");
-    EXPECT_EQ(PopupMessages(), (std::vector<std::string>(2, "The trouble code library could not be loaded!")));
+    EXPECT_EQ(PopupMessages(), (std::vector<std::string>(2, "PID解析库加载失败!")));
 
     // A mode 03 answer still shows each code, with the ending of an unexplained one.
     ResetObd();
     iOBDRxData("43 01 33 A1 23 00 00 \r\r>", 0);
     EXPECT_EQ(CodeBoxLines(), (std::vector<std::string>{
-                                  "P0133:====>No explanation defined for this code!",
-                                  "B2123:====>No explanation defined for this code!"}));
+                                  "P0133:====>未定义故障解析!",
+                                  "B2123:====>未定义故障解析!"}));
     EXPECT_EQ(PopupMessages().size(), 2u);
 }
 
@@ -112,7 +112,7 @@ TEST_F(CodeFile, AFileOverTheCapIsNotLoadedAtAll)
     EXPECT_EQ(iInitCodeExplainInf(), -2);
     EXPECT_EQ(iFindCodeExplain("P0133", kept, sizeof kept), -1);
     EXPECT_STREQ(kept, "kept");
-    EXPECT_EQ(PopupMessages(), (std::vector<std::string>{"The trouble code library could not be loaded!"}));
+    EXPECT_EQ(PopupMessages(), (std::vector<std::string>{"PID解析库加载失败!"}));
 }
 
 TEST_F(CodeFile, LoadedOnceAndKept)

@@ -1,18 +1,16 @@
 // The adapter's answers as the reader finds and decodes them, into the real
 // OBD page and main window: one table of received texts for mode 01 and 04,
-// one for mode 03 with a trouble-code file, and the reader's texts.
+// one for mode 03 with a trouble-code file, and the text helpers.
 #include <gtest/gtest.h>
-
-#include <iconv.h>
 
 #include <string>
 #include <vector>
 
+#include "common/common.h"
+#include "common/page_ids.h"
 #include "obd/obd_internal.h"
 #include "platform/ui/ui.h"
 #include "platform/ui/ui_test_driver.h"
-#include "common/page_ids.h"
-#include "common/common.h"
 #include "tests/obd/obd_support.h"
 
 using namespace obdtest;
@@ -56,18 +54,18 @@ struct Case {
     Shown shown;
 };
 
-const char kGood[] = "System good, no trouble code found yet!";
+const char kGood[] = "系统良好,尚未检测到故障码！";
 
 const Case kMode01[] = {
     {"echo before the answer", 5, "010C\r41 0C 1A F8 \r\r>", 1, {.rpm = 1726}},
     {"echo run into the answer", 5, "010C41 0C 1A F8 \r\r>", 1, {.rpm = 1726}},
     {"protocol search first", 2, "0101\rSEARCHING...\r41 01 83 07 65 04 \r\r>", 1,
-     {.mil = 1, .lines = {"The system has: 003 trouble codes!", ""}}},
+     {.mil = 1, .lines = {"系统有:003个故障码!", ""}}},
     {"no trouble code", 2, "41 01 00 07 65 04 \r\r>", 1, {.mil = 0, .lines = {kGood, ""}}},
     {"NO DATA", 6, "010B\rNO DATA\r\r>", -3, {}},
     {"unknown request", 6, "010B\r?\r\r>", -3, {}},
     {"two control units, each decoded", 2, "41 01 81 07 65 04 \r41 01 00 04 00 00 \r\r>", 1,
-     {.mil = 0, .lines = {"The system has: 001 trouble codes!", "", kGood, ""}}},
+     {.mil = 0, .lines = {"系统有:001个故障码!", "", kGood, ""}}},
     {"two control units, the last speed stays", 5, "41 0C 1A F8 \r41 0C 0F A0 \r\r>", 1,
      {.rpm = 1000}},
     {"speed without its second byte", 5, "41 0C 1A \r\r>", 1, {}},
@@ -139,7 +137,7 @@ const CodesCase kMode03[] = {
     {"three codes, each its own letter", "43 01 33 A1 23 C0 10 \r\r>", {kP0133, kB2123, kU0010}},
     {"a code ending in 000 is a code", "43 10 00 01 33 00 00 \r\r>", {kP1000, kP0133}},
     {"a data byte 0x43 is no second answer", "43 01 43 01 33 00 00 \r\r>",
-     {"P0143:====>No explanation defined for this code!", kP0133}},
+     {"P0143:====>未定义故障解析!", kP0133}},
     {"lower-case digits", "43 01 33 a1 23 c0 10 \r\r>", {kP0133, kB2123, kU0010}},
     {"two control units", "43 01 33 00 00 00 00 \r43 00 00 00 00 00 00 \r\r>", {kP0133}},
     {"more codes on a second line", "43 01 33 A1 23 C0 10 \r43 10 00 00 00 00 00 \r\r>",
@@ -219,43 +217,6 @@ TEST(ObdText, ConversionHelpers)
     EXPECT_STREQ(digits, "007");
     Char_To_Acsii(255, digits);
     EXPECT_STREQ(digits, "255");
-}
-
-bool FitsGbk(const char *text)
-{
-    iconv_t cd = iconv_open("GBK", "UTF-8");
-    if (cd == reinterpret_cast<iconv_t>(-1))
-        return false;
-    std::string in(text);
-    char out[1024];
-    char *src = in.data();
-    size_t srcLeft = in.size();
-    char *dst = out;
-    size_t dstLeft = sizeof out;
-    const size_t r = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
-    iconv_close(cd);
-    return r != static_cast<size_t>(-1) && srcLeft == 0;
-}
-
-TEST(ObdText, EveryLanguageHasEveryTextInGbk)
-{
-    for (unsigned char lang : {0, 1, 2, 3, 4, 6, 7, 8, 9, 10, 11}) {
-        const ObdTexts &t = ObdTextsFor(lang);
-        for (const char *text : {t.title, t.portNotOpened, t.portOfEcu, t.codeFileFailed,
-                                 t.codesCleared, t.systemGood, t.codeCountHead, t.codeCountTail,
-                                 t.codeUndefined}) {
-            ASSERT_NE(text, nullptr) << int(lang);
-            EXPECT_NE(*text, '\0') << int(lang);
-            EXPECT_TRUE(FitsGbk(text)) << int(lang) << ": " << text;
-        }
-    }
-    for (unsigned char code : {0, 5, 12, 255}) {
-        EXPECT_STREQ(ObdTextsFor(code).codeFileFailed, "PID解析库加载失败!");
-        EXPECT_STREQ(ObdTextsFor(code).portNotOpened, "端口打开失败,请选择正确的端口!");
-        EXPECT_STREQ(ObdTextsFor(code).codesCleared, "故障码清除成功!");
-        EXPECT_STREQ(ObdTextsFor(code).systemGood, "系统良好,尚未检测到故障码！");
-        EXPECT_STREQ(ObdTextsFor(code).codeUndefined, ":====>未定义故障解析!");
-    }
 }
 
 }  // namespace

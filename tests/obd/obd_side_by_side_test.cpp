@@ -1,19 +1,19 @@
 // The OBD reader and the ECU link in one program, each on its own port: the
-// port scan and the Communication menu leave the reader's port alone (not
-// probed, not closed), and the reader refuses the ECU's port while the link
-// goes on.
+// port scan, the Communication menu and the bootloader entry leave the
+// reader's port alone (not probed, not closed), and the reader refuses the
+// ECU's port while the link goes on.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "common/common.h"
+#include "common/page_ids.h"
 #include "link/link.h"
 #include "obd/obd_internal.h"
 #include "platform/serial/serial.h"
 #include "platform/ui/ui.h"
 #include "platform/ui/ui_test_driver.h"
-#include "common/page_ids.h"
-#include "common/common.h"
 #include "tests/fakes/ecu/fake_ecu.h"
 #include "tests/fakes/obd/fake_obd.h"
 #include "tests/obd/obd_support.h"
@@ -123,7 +123,7 @@ TEST_F(SideBySide, PortScanLeavesTheReadersPortAlone)
     EXPECT_EQ(obd.answersStopped(), 0u);
 }
 
-TEST_F(SideBySide, CommunicationMenuCannotOpenTheReadersPort)
+TEST_F(SideBySide, CommunicationMenuAndBootloaderEntryCannotTakeTheReadersPort)
 {
     SetObd(kObdCom, 1);
     ASSERT_TRUE(BothGoOn());
@@ -135,6 +135,14 @@ TEST_F(SideBySide, CommunicationMenuCannotOpenTheReadersPort)
     ASSERT_TRUE(shelltest::RunUntil([&] { return obd.received().size() >= requests + 3; }, 20));
     EXPECT_TRUE(OnlyAdapterText(obd.rawReceived()));
 
+    // The bootloader entry of a firmware update cannot take it either.
+    shelltest::ClearPopups();
+    EXPECT_EQ(BooLoaderPCSelfStart(kObdCom, 19200), -1);
+    EXPECT_EQ(PopupMessages(), (std::vector<std::string>{"无效的COM!"}));
+    EXPECT_EQ(ComPortHolder(kObdCom), kComHolderObdReader);
+    ASSERT_TRUE(shelltest::RunUntil([&] { return obd.received().size() >= requests + 6; }, 20));
+    EXPECT_TRUE(OnlyAdapterText(obd.rawReceived()));
+
     // Back to the ECU's own port: both run again.
     ASSERT_EQ(UiInputPickMenuItem(iMainMenuBar, MENU_COM1 + kEcuCom - 1), 0);
     ASSERT_TRUE(BothGoOn());
@@ -144,7 +152,7 @@ TEST_F(SideBySide, ReaderRefusesTheEcuPortAndTheLinkGoesOn)
 {
     SetObd(kEcuCom, 1);
     EXPECT_EQ(PopupMessages(), (std::vector<std::string>{
-                                   "This port is used by the ECU connection, please choose another port!"}));
+                                   "端口打开失败,请选择正确的端口!"}));
     int on = -1;
     GetCtrlVal(iEobdPl, OBD_ENABLE, &on);
     EXPECT_EQ(on, 0);

@@ -1,12 +1,12 @@
 #include "tests/obd/obd_support.h"
 
-#include "obd/obd_internal.h"
+#include "common/common.h"
+#include "common/page_ids.h"
 #include "obd/obd.h"
+#include "obd/obd_internal.h"
 #include "platform/serial/serial.h"
 #include "platform/sys/sys.h"
 #include "platform/ui/ui.h"
-#include "common/page_ids.h"
-#include "common/common.h"
 #include "tests/shell/shell_support.h"
 
 #include <gtest/gtest.h>

@@ -9,7 +9,8 @@
 
 namespace obdtest {
 
-// Starts the program as start-up does, the OBD tab active, texts in English.
+// Starts the program as start-up does, the OBD tab active, the language
+// English (the reader's own texts stand in one form whatever the language).
 void StartProgram();
 void StopProgram();
 // Adapter port closed and given back, the poll's flags as at program start,
