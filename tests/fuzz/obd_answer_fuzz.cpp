@@ -3,7 +3,10 @@
 // trouble-code text held in memory; each input is the adapter's text for the
 // request of entry data[0] % 32, the rest of the input (seeds:
 // tests/fuzz/seeds/obd_answer, '@' + n standing for entry n).
+#include "common/common.h"
+#include "common/page_ids.h"
 #include "obd/obd_internal.h"
+#include "platform/ui/ui.h"
 #include "platform/ui/ui_test_driver.h"
 #include "tests/shell/shell_support.h"
 
@@ -44,5 +47,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     iOBDRxData(text.c_str(), static_cast<unsigned char>(data[0] % kObdCmdCount));
     UiTestRunUntilIdle(1);
     shelltest::ClearPopups();
+    ResetTextBox(iEobdPl, OBD_CODE_BOX, "");  // lines would pile up over the runs
     return 0;
 }
