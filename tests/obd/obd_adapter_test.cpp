@@ -145,7 +145,7 @@ TEST_F(ObdAdapter, ConnectPollsInOrderAndDisconnectCloses)
     EXPECT_EQ(CodeBoxLines(), (std::vector<std::string>{kOne, "", kP0133, kOne, ""}));
     // NO DATA ends its request at once: the next one follows on the next ticks.
     std::vector<FakeObdRequest> log = obd.received();
-    EXPECT_LT(log[8].t - log[7].t, 0.9);
+    EXPECT_LT(log[8].t - log[7].t, kObdAnswerWait);
 
     Disconnect();
     EXPECT_EQ(ComPortHolder(kObdCom), 0);
