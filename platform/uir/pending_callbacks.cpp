@@ -10,7 +10,6 @@ constexpr const char *kPendingCallbacks[] = {
     "INJECTORTB_CALLBACK",
     "LEVERTYPE_CALLBACK",
     "MODERPMMIN_CALLBACK",
-    "OBD_TASK_CALLBACK",
     "PGASTB_CALLBACK",
     "SENSORS_CALLBACK",
     "SWTOGAS_CALLBACK",
