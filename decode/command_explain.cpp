@@ -100,7 +100,6 @@ int CommandExplain(const EcuFrame *frame)
     case CMD_WRITE_EEPROM_BLOCK: DecodeBlockEcho(&r); break;
     default: return -1;
     }
-    // Only a frame decoded above counts as come from this ECU.
     DecodeReplyRecord(frame->ucCmd, frame->aucData, dataLen);
     return 0;
 }

@@ -85,6 +85,7 @@ extern EcuInf stInf;
 // Results of the self-learning dialogue.
 struct StudyInf {
     std::atomic<unsigned char> ucStep{0};  // sub-code of the last poll reply acted on
+    std::atomic<unsigned char> ucStartStatus{0xFF};  // status of the last start reply
     std::atomic<int> iStudyK{0};           // percent x 10
     std::atomic<int> iStudyB{0};           // 3.2 us ticks + 10000
     std::atomic<int> iStudyR1{0};          // percent x 10
@@ -111,22 +112,27 @@ extern std::atomic<int> iInjCheckCylinders;
 // and writes its values, each under the model's lock (UiLockModel).
 extern std::atomic<unsigned char> ucSensorsReplied;
 
-// ---- The replies decoded since the link started ----
-// Per reply code: how many replies of that code the decoder has decoded
-// since the link last started on a port, and the words of the last one (its
-// data bytes two by two, low byte first; an odd last byte is a word of its
-// own). A value that one of these replies carries is written back only once
-// the reply has come from this ECU. Written by the decoder on the link
-// thread, cleared by the link's start, read from any thread; each call is
-// one consistent look at the record.
+// ---- Record of the replies ----
+// Per reply code, the number of replies decoded since the link thread last
+// started (LinkStart empties the record) and the data of the last one, as
+// 16-bit words low byte first. Only replies that the decoder decoded count:
+// a code without a case, or a reply too short for its case, leaves the
+// record alone. A count above 0 says the ECU has reported that reply over
+// the running link. Any thread may read; every reply is recorded whole after
+// its case has run.
+
+// Replies of code cmd since the link started (0: none yet).
 unsigned DecodeReplyCount(unsigned char cmd);
-// Copies up to maxWords words of the last reply of cmd into words and the
-// count of cmd's replies into *count (may be null). Returns the number of
-// words copied (0 when none came yet), or -1 for a bad argument.
+// Copies up to maxWords words of the last reply of code cmd into words and
+// returns how many it copied: the reply's whole words (data bytes / 2), 0
+// when none came since the link started. *count (may be null) gets the
+// count as DecodeReplyCount gives it, for the same reply. -1 for a null
+// words with maxWords above 0 or a negative maxWords (nothing written).
 int DecodeReplyWords(unsigned char cmd, unsigned short *words, int maxWords, unsigned *count);
-// The decoder records each reply it has decoded, with its data bytes.
-void DecodeReplyRecord(unsigned char cmd, const unsigned char *data, int len);
-// Forgets every reply: the link calls it where it starts on a port.
+// The decoder adds each reply it has decoded: bytes (0..255) data bytes of
+// code cmd. A bad length records nothing.
+void DecodeReplyRecord(unsigned char cmd, const unsigned char *data, int bytes);
+// Empties the record (LinkStart, before the link thread runs).
 void DecodeReplyRecordClear(void);
 
 // Writes the start values that are not zero (main calls it once before the

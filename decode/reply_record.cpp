@@ -1,67 +1,63 @@
-// The record of the replies decoded since the link last started: per reply
-// code, how many came and the words of the last one. The decoder writes it
-// on the link thread; the pages read it on the user-interface thread before
-// they write a value that one of these replies carried.
+// The record of the replies the decoder has acted on since the link thread
+// last started: per reply code a count and the data of the last reply.
+// Written on the link thread, read from any thread; one small lock keeps
+// each reply whole.
 #include "decode/mirror.h"
 
 #include <mutex>
 
 namespace {
 
-// A frame carries at most 254 data bytes.
-constexpr int kWordsMax = 127;
-
-struct ReplyEntry {
-    unsigned uiCount = 0;
-    int iWords = 0;
-    unsigned short ausWords[kWordsMax] = {};
+struct ReplySlot {
+    unsigned uiCount;
+    int iBytes;
+    unsigned char aucData[255];
 };
 
-std::mutex gRecordMx;
-ReplyEntry gRecord[256];
+std::mutex gMx;
+ReplySlot gSlots[256];  // by reply code, under gMx
 
 }  // namespace
 
-void DecodeReplyRecord(unsigned char cmd, const unsigned char *data, int len)
-{
-    if (len < 0 || (len > 0 && data == nullptr))
-        return;
-    std::lock_guard<std::mutex> lk(gRecordMx);
-    ReplyEntry &e = gRecord[cmd];
-    int n = 0;
-    for (int i = 0; i < len && n < kWordsMax; i += 2) {
-        const unsigned hi = i + 1 < len ? data[i + 1] : 0u;
-        e.ausWords[n++] = static_cast<unsigned short>(data[i] | (hi << 8));
-    }
-    e.iWords = n;
-    ++e.uiCount;
-}
-
 void DecodeReplyRecordClear(void)
 {
-    std::lock_guard<std::mutex> lk(gRecordMx);
-    for (ReplyEntry &e : gRecord) {
-        e.uiCount = 0;
-        e.iWords = 0;
+    std::lock_guard<std::mutex> lk(gMx);
+    for (ReplySlot &s : gSlots) {
+        s.uiCount = 0;
+        s.iBytes = 0;
     }
+}
+
+void DecodeReplyRecord(unsigned char cmd, const unsigned char *data, int bytes)
+{
+    if (bytes < 0 || bytes > 255 || (data == nullptr && bytes > 0))
+        return;
+    std::lock_guard<std::mutex> lk(gMx);
+    ReplySlot &s = gSlots[cmd];
+    s.iBytes = bytes;
+    for (int i = 0; i < bytes; ++i)
+        s.aucData[i] = data[i];
+    ++s.uiCount;
 }
 
 unsigned DecodeReplyCount(unsigned char cmd)
 {
-    std::lock_guard<std::mutex> lk(gRecordMx);
-    return gRecord[cmd].uiCount;
+    std::lock_guard<std::mutex> lk(gMx);
+    return gSlots[cmd].uiCount;
 }
 
 int DecodeReplyWords(unsigned char cmd, unsigned short *words, int maxWords, unsigned *count)
 {
-    if (maxWords < 0 || (maxWords > 0 && words == nullptr))
+    if (maxWords < 0 || (words == nullptr && maxWords > 0))
         return -1;
-    std::lock_guard<std::mutex> lk(gRecordMx);
-    const ReplyEntry &e = gRecord[cmd];
-    const int n = e.iWords < maxWords ? e.iWords : maxWords;
-    for (int i = 0; i < n; ++i)
-        words[i] = e.ausWords[i];
+    std::lock_guard<std::mutex> lk(gMx);
+    const ReplySlot &s = gSlots[cmd];
     if (count != nullptr)
-        *count = e.uiCount;
+        *count = s.uiCount;
+    int n = s.uiCount == 0 ? 0 : s.iBytes / 2;
+    if (n > maxWords)
+        n = maxWords;
+    for (int i = 0; i < n; ++i)
+        words[i] = static_cast<unsigned short>(s.aucData[2 * i] | (s.aucData[2 * i + 1] << 8));
     return n;
 }

@@ -64,6 +64,7 @@ void upDateStudyInfLine(void)
 void DecodeStudyStart(ReplyReader *r)
 {
     const unsigned char status = ucReadByte(r);
+    stStudy.ucStartStatus.store(status);
     const int page = Adaptive();
     if (status == 0) {
         QueueNeutralKb();

@@ -310,7 +310,7 @@ int LinkStart(void)
     unsigned char run = stTreadComTxRxTask.ucRun.load();
     if (run == 1 || !stTreadComTxRxTask.ucRun.compare_exchange_strong(run, 1))
         return 1;
-    // Replies of an ECU seen before tell nothing about the one on this port.
+    // What the ECU reported over an earlier start counts no more.
     DecodeReplyRecordClear();
     int id = -1;
     int r = CmtScheduleThreadPoolFunction(DEFAULT_THREAD_POOL_HANDLE, fcTreadComTxRxTask, nullptr,

@@ -52,10 +52,8 @@ void Say(WorkText text)
 // its start set the K-B correction to neutral.
 bool RunStarted()
 {
-    unsigned short status = 0xFF;
-    unsigned count = 0;
-    DecodeReplyWords(CMD_STUDY_START, &status, 1, &count);
-    return count > gRun.uiStartCount && (status & 0xFF) == 0;
+    return DecodeReplyCount(CMD_STUDY_START) > gRun.uiStartCount &&
+           stStudy.ucStartStatus.load() == 0;
 }
 
 // A run that ends before its learned values went out leaves the neutral
