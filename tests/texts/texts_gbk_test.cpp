@@ -1,5 +1,6 @@
-// The link's and the shell's messages and the pages' ring labels are held by
-// the GBK code page in every language, a letter that GBK lacks standing as "?".
+// The link's and the shell's messages and the pages' ring labels and pop-up
+// texts are held by the GBK code page in every language, a letter that GBK
+// lacks standing as "?".
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,6 +8,7 @@
 
 #include "link/link_texts.h"
 #include "pages/pages.h"
+#include "pages/work_pages.h"
 #include "shell/shell_texts.h"
 #include "tests/texts/gbk.h"
 
@@ -92,4 +94,40 @@ TEST(SubsystemTexts, ThePagesRingLabelsAreHeldByGbk)
             }
         }
     }
+}
+
+TEST(SubsystemTexts, TheWorkingPagesTextsAreHeldByGbk)
+{
+    for (unsigned char lang : kLanguages)
+        for (int t = 0; t < WT_COUNT; ++t) {
+            const char *text = pcWorkText(static_cast<WorkText>(t), lang);
+            ASSERT_NE(text, nullptr);
+            EXPECT_GT(std::string(text).size(), 0u) << int(lang) << "/" << t;
+            EXPECT_TRUE(FitsGbk(text)) << int(lang) << "/" << t << ": " << text;
+        }
+    EXPECT_TRUE(FitsGbk(WT_MANAGE_WAITING));
+}
+
+TEST(SubsystemTexts, TheWorkingPagesShowChineseForCodesWithoutTheirOwn)
+{
+    const struct {
+        WorkText text;
+        unsigned char language;
+        const char *shown;
+    } cases[] = {
+        {WT_MANAGE_CONFIRM, 2, "Sei sicuro di voler scrivere questo record?"},
+        {WT_BLOCK_LINEAR, 6, "Zungen-"},
+        {WT_MENU_OK, 3, "BIEN"},
+        {WT_MENU_TITLE, 8, "System Information"},
+        {WT_DIAG_RESET_GAS_TIME, 7, "Están usted seguro para Reinicializar esta vez?"},
+        {WT_DIAG_RESET_SYSTEM_TIME, 7, "?Usted está seguro para Reinicializar esta vez?"},
+        {WT_STUDY_EXIT_TITLE, 10, "Systémové informace"},
+        {WT_STUDY_START_TITLE, 10, "System Information"},
+        {WT_STUDY_EXIT_TEXT, 0, "确定要退出吗?"},
+        {WT_STUDY_EXIT_TEXT, 5, "确定要退出吗?"},
+        {WT_FORMAT_ERROR, 12, "对不起,您输入的格式错误!"},
+        {WT_DIAG_CLEAR_FAULTS, 255, "确认要清除故障码吗?"},
+    };
+    for (const auto &c : cases)
+        EXPECT_STREQ(pcWorkText(c.text, c.language), c.shown) << int(c.language);
 }
