@@ -8,6 +8,7 @@
 #include "platform/uir/uir.h"
 #include "shell/app.h"
 #include "texts/texts.h"
+#include "wave/wave.h"
 
 namespace {
 
@@ -31,6 +32,7 @@ constexpr ControlCallback kControlCallbacks[] = {
     {"DISPME_CALLBACK", DISPME_CALLBACK},
     {"GETPANNELT_CALLBACK", GETPANNELT_CALLBACK},
     {"SWITCH_CALLBACK", SWITCH_CALLBACK},
+    {"WAVEDRAAW_CALLBACK", WAVEDRAAW_CALLBACK},
 };
 
 constexpr PanelCallback kPanelCallbacks[] = {

@@ -34,7 +34,6 @@ constexpr const char *kPendingCallbacks[] = {
     "TPG_CH_CALLBACK",
     "TP_K_B_CALLBACK",
     "UPDATE_CALLBACK",
-    "WAVEDRAAW_CALLBACK",
     nullptr,  // end of the table; keeps it well-formed when it is empty
 };
 
