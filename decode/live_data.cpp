@@ -4,9 +4,8 @@
 #include "decode/decode_internal.h"
 #include "decode/live_snapshot.h"
 
+#include "common/common.h"
 #include "pages/pages.h"
-#include "shell/shell.h"
-#include "texts/texts.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include "decode/live_snapshot.h"
 
 #include "decode/decode_internal.h"
-#include "shell/shell.h"
+#include "common/common.h"
 
 #include <chrono>
 #include <condition_variable>

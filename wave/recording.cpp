@@ -9,8 +9,8 @@
 #include "platform/threads/threads.h"
 #include "platform/ui/ui.h"
 #include "platform/workbook/workbook.h"
-#include "shell/page_ids.h"
-#include "shell/shell.h"
+#include "common/page_ids.h"
+#include "common/common.h"
 
 #include <cmath>
 #include <cstdint>

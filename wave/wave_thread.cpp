@@ -7,8 +7,8 @@
 #include "decode/decode.h"
 #include "platform/threads/threads.h"
 #include "platform/ui/ui.h"
-#include "shell/page_ids.h"
-#include "shell/shell.h"
+#include "common/page_ids.h"
+#include "common/common.h"
 
 #include <charconv>
 #include <mutex>

@@ -6,8 +6,8 @@
 
 #include "platform/ui/ui.h"
 #include "platform/ui/ui_test_driver.h"
-#include "shell/page_ids.h"
-#include "shell/shell.h"
+#include "common/page_ids.h"
+#include "common/common.h"
 #include "tests/decode/decode_support.h"
 #include "tests/shell/shell_support.h"
 #include "tests/sys/sys_test_support.h"

@@ -2,7 +2,7 @@
 // for the buttons and the title row stand as given, and GBK holds them all.
 #include "wave/wave_texts.h"
 
-#include "shell/shell.h"
+#include "common/common.h"
 
 #include <gtest/gtest.h>
 
