@@ -1,6 +1,8 @@
 // The workbook writer against python3-xlrd: cells read back as written,
 // small and large files (the mini stream, the FAT, the DIFAT), saves that
-// never replace a file, a row write that fails, and arguments refused.
+// never replace a file, a row write that fails, and arguments refused; and,
+// where LibreOffice is installed, the same cells as Calc reads them.
+#include "platform/sys/sys.h"
 #include "platform/workbook/workbook.h"
 #include "tests/sys/sys_test_support.h"
 #include "tests/workbook/xls_read.h"
@@ -10,7 +12,9 @@
 #include <algorithm>
 #include <cmath>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <sys/resource.h>
 
 namespace {
@@ -218,6 +222,112 @@ TEST_F(Workbook, BadArgumentsAndHandlesChangeNothing)
     EXPECT_EQ(WorkbookClose(other), kWbErrBadHandle);
     EXPECT_EQ(WorkbookSetCellNumber(other, 1, 1, 1), kWbErrBadHandle);
     EXPECT_EQ(WorkbookSaveAs(other, (dir_ / "closed.xls").c_str()), kWbErrBadHandle);
+}
+
+// The program of that name on PATH, or empty.
+std::string OnPath(const std::string &name)
+{
+    const char *path = std::getenv("PATH");
+    std::istringstream dirs(path != nullptr ? path : "");
+    for (std::string dir; std::getline(dirs, dir, ':');) {
+        const fs::path candidate = fs::path(dir) / name;
+        if (!dir.empty() && access(candidate.c_str(), X_OK) == 0) return candidate;
+    }
+    return std::string();
+}
+
+// The rows of a CSV file that Calc wrote (comma, quotes around text, no
+// line breaks inside a field), each field unquoted.
+std::vector<std::vector<std::string>> ReadCsv(const std::string &path)
+{
+    std::vector<std::vector<std::string>> rows;
+    std::istringstream in(systest::ReadText(path));
+    for (std::string line; std::getline(in, line);) {
+        std::vector<std::string> fields(1);
+        bool quoted = false;
+        for (std::size_t i = 0; i < line.size(); ++i) {
+            const char ch = line[i];
+            if (ch == '"' && quoted && i + 1 < line.size() && line[i + 1] == '"') {
+                fields.back() += '"';
+                ++i;
+            } else if (ch == '"') {
+                quoted = !quoted;
+            } else if (ch == ',' && !quoted) {
+                fields.emplace_back();
+            } else {
+                fields.back() += ch;
+            }
+        }
+        rows.push_back(fields);
+    }
+    return rows;
+}
+
+// A recording's shape (a title row in Chinese and in a Latin language,
+// dates as text, record numbers, decimals and negative numbers), of a few
+// rows and past the size at which the FAT needs DIFAT sectors. Calc must
+// open each and show every cell as written. Skipped where LibreOffice is
+// not installed (package libreoffice-calc-nogui).
+TEST_F(Workbook, LibreOfficeCalcReadsEveryCellAsWritten)
+{
+    const std::string soffice = OnPath("soffice");
+    if (soffice.empty()) GTEST_SKIP() << "LibreOffice (soffice) is not installed";
+    const char *titles[] = {"记录序号", "Número de Registro", "Kay?t Numaras? ", "T. Redükt?r"};
+    for (int c = 0; c < 4; ++c) ASSERT_EQ(WorkbookSetCellText(wb_, 1, c + 1, titles[c]), kWbOk);
+    const int rows = 60000, columns = 12;
+    auto number = [](int r, int c) { return c == 4 ? -(r % 41) : r * 0.25 + c; };
+    for (int r = 2; r <= rows; ++r) {
+        ASSERT_EQ(WorkbookSetCellNumber(wb_, r, 1, r - 1), kWbOk);
+        char when[32];
+        std::snprintf(when, sizeof when, "01-%02d-2027 %02d:%02d:%02d", r % 28 + 1, r / 3600 % 24, r / 60 % 60,
+                      r % 60);
+        ASSERT_EQ(WorkbookSetCellText(wb_, r, 2, when), kWbOk);
+        for (int c = 3; c <= columns; ++c) ASSERT_EQ(WorkbookSetCellNumber(wb_, r, c, number(r, c)), kWbOk);
+    }
+    const std::string small = dir_ / "small.xls", large = dir_ / "large.xls";
+    // The small file: the first rows only, in a workbook of their own.
+    int few = 0;
+    ASSERT_EQ(WorkbookNew(&few), kWbOk);
+    for (int c = 0; c < 4; ++c) ASSERT_EQ(WorkbookSetCellText(few, 1, c + 1, titles[c]), kWbOk);
+    for (int c = 1; c <= columns; ++c) ASSERT_EQ(WorkbookSetCellNumber(few, 2, c, number(2, c)), kWbOk);
+    ASSERT_EQ(WorkbookSaveAs(few, small.c_str()), kWbOk);
+    WorkbookClose(few);
+    ASSERT_EQ(WorkbookSaveAs(wb_, large.c_str()), kWbOk);
+    ASSERT_GT(xlstest::ReadXls(large, "pattern")["difat_sectors"].get<long>(), 0);
+
+    // Its own profile, so that no other run of Calc is disturbed; fields
+    // as stored (full precision), UTF-8.
+    const std::string profile = "file://" + (dir_ / "profile");
+    int handle = 0;
+    ASSERT_EQ(LaunchExecutableEx({soffice, "-env:UserInstallation=" + profile, "--headless", "--norestore",
+                                  "--convert-to", "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false",
+                                  "--outdir", dir_ / "csv", small, large},
+                                 kSysWindowHidden, &handle),
+              kSysOk);
+    int status = -1;
+    EXPECT_EQ(WaitForExecutable(handle, 600, &status), kSysOk);
+    RetireExecutableHandle(handle);
+    EXPECT_EQ(status, 0);
+
+    const auto a = ReadCsv(dir_ / "csv/small.csv");
+    ASSERT_EQ(a.size(), 2u);
+    EXPECT_EQ(a[0], (std::vector<std::string>{titles[0], titles[1], titles[2], titles[3], "", "", "", "", "",
+                                              "", "", ""}));
+    EXPECT_EQ(a[1], (std::vector<std::string>{"1.5", "2.5", "3.5", "-2", "5.5", "6.5", "7.5", "8.5", "9.5", "10.5",
+                                              "11.5", "12.5"}));
+    const auto b = ReadCsv(dir_ / "csv/large.csv");
+    ASSERT_EQ(b.size(), static_cast<std::size_t>(rows));
+    EXPECT_EQ(b[0][0], titles[0]);
+    int bad = 0;
+    for (int r = 2; r <= rows; ++r) {
+        const std::vector<std::string> &f = b[static_cast<std::size_t>(r - 1)];
+        bool ok = f.size() == static_cast<std::size_t>(columns) && f[0] == std::to_string(r - 1) &&
+                  f[1].size() == 19 && f[1].compare(6, 4, "2027") == 0;
+        for (int c = 3; ok && c <= columns; ++c)
+            ok = !f[c - 1].empty() && std::strtod(f[c - 1].c_str(), nullptr) == number(r, c);
+        bad += ok ? 0 : 1;
+    }
+    EXPECT_EQ(bad, 0);
 }
 
 }  // namespace
