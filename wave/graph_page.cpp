@@ -19,6 +19,8 @@ constexpr int kBoxes[8] = {GRAPH_BOX_RPM,     GRAPH_BOX_K_NOW, GRAPH_BOX_TINJ_PE
 
 // 0: the next click on GRAPH_SELECT_ALL turns every box on; 1: off.
 unsigned char ucSelectAll = 0;
+// The Graph page that the exit has retired (-1: none); user-interface thread.
+int iRetiredPage = -1;
 
 void ButtonText(int panel, int control, WaveButtonText text)
 {
@@ -97,6 +99,7 @@ void TraceFlags(int panel)
 int WAVEDRAAW_CALLBACK(int panel, int control, int event, void *, int, int)
 {
     if (event != EVENT_LEFT_CLICK && event != EVENT_VAL_CHANGED) return 0;
+    if (panel == iRetiredPage) return 0;
     if (event == EVENT_LEFT_CLICK && control == GRAPH_SELECT_ALL) SelectAll(panel);
     if (event == EVENT_LEFT_CLICK && control == GRAPH_RECORD) {
         if (ucFreport.load() == 0)
@@ -117,10 +120,15 @@ void WavePageReset(void)
     ucFreport.store(0);
 }
 
+void WavePageRetire(void)
+{
+    iRetiredPage = iDisplayPl[PAGE_GRAPH];
+}
+
 void WaveRecordEnded(void *number)
 {
     const int graph = iDisplayPl[PAGE_GRAPH];
-    if (graph == -1 || ucFreport.load() != 1) return;
+    if (graph == -1 || graph == iRetiredPage || ucFreport.load() != 1) return;
     if (uiWaveRecordNumber() != static_cast<unsigned>(reinterpret_cast<uintptr_t>(number))) return;
     RecordStop(graph, WAVE_END_AUTO);
     TraceFlags(graph);

@@ -46,9 +46,10 @@ int fcTreadWave(void *data);
 unsigned uiWaveTracePoint(int trace, const LiveSnapshot &snapshot);
 
 // The exit's step for the Graph page, also for the firmware update before
-// it ends the program: stops the wave thread (run flag 0, then waits for it
-// with events served; the thread releases its own id) and saves a running
-// recording (no viewer is opened; a failed save is told). Safe to repeat.
+// it ends the program: the Graph page on show takes no further event, the
+// wave thread stops (run flag 0, then a wait for it with events served; the
+// thread releases its own id) and a running recording is saved (no viewer
+// is opened; a failed save is told). Safe to repeat.
 void WaveExitStop(void);
 
 // The recording's file name for a stop at `when`: "zorv-gas_", then year,

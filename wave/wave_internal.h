@@ -20,6 +20,10 @@ int iWaveLoopCount(void);
 // The page's own flags back to their start values (for tests, which start
 // the program's windows many times in one process).
 void WavePageReset(void);
+// The exit has begun: events of the Graph page now on show, and the
+// recorder's end posted for it, are ignored, so that nothing the exit's
+// waits serve starts the wave thread again. A page loaded later is served.
+void WavePageRetire(void);
 
 // ---- The recording ----
 

@@ -165,6 +165,7 @@ int fcTreadWave(void *data)
 
 void WaveExitStop(void)
 {
+    WavePageRetire();
     int id = -1;
     {
         std::lock_guard<std::mutex> lk(gLoopMx);

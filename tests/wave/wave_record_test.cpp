@@ -8,9 +8,11 @@
 
 #include "platform/workbook/workbook.h"
 #include "shell/app.h"
+#include "texts/texts.h"
 #include "wave/wave_texts.h"
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <ctime>
 #include <filesystem>
@@ -303,6 +305,62 @@ TEST_F(WaveRecord, TheSheetsLastRowSavesTheRecordingAndTellsTheFitter)
     LiveReply(6);
     UiTestRunUntilIdle(1);
     EXPECT_EQ(Recordings().size(), 1u);
+}
+
+// The text pass puts the buttons back to "Select all" and "Excel Record"
+// while every box is on and a recording runs; the next clicks still go by
+// the flags: they stop the recording and turn the boxes off.
+TEST_F(WaveRecord, AfterALanguageChangeTheButtonsStillActOnTheirFlags)
+{
+    Click(GRAPH_SELECT_ALL);
+    StartRecording();
+    ASSERT_TRUE(Sample(4));
+    ucLanguage.store(LANG_GERMAN);
+    LanguageUsefulInfAdd();
+    UiTestRunUntilIdle(10);
+    EXPECT_EQ(ButtonText(GRAPH_SELECT_ALL), "Alle ausw?hlen");
+    EXPECT_EQ(ButtonText(GRAPH_RECORD), "Excel-Aufzeichnung");
+
+    Click(GRAPH_RECORD);
+    EXPECT_EQ(ucFreport.load(), 0);
+    EXPECT_EQ(ButtonText(GRAPH_RECORD), pcWaveButtonText(WAVE_EXCEL_RECORD, LANG_GERMAN));
+    const json j = OnlyRecording();
+    ASSERT_EQ(j["nrows"], 2) << j.dump().substr(0, 2000);
+    EXPECT_EQ(j["cells"][0], Titles(LANG_ENGLISH));
+    EXPECT_EQ(stTreadWave.ucRun.load(), 1);
+
+    Click(GRAPH_SELECT_ALL);
+    EXPECT_EQ(shelltest::CtrlInt(Graph(), GRAPH_BOX_K_NOW, ATTR_CTRL_VAL), 0);
+    EXPECT_EQ(ButtonText(GRAPH_SELECT_ALL), pcWaveButtonText(WAVE_SELECT_ALL, LANG_GERMAN));
+    EXPECT_EQ(stTreadWave.ucRun.load(), 0);
+    EXPECT_TRUE(shelltest::RunUntil([] { return iWaveLoopCount() == 0; }));
+}
+
+// The row that fills the sheet posts the recording's end; an exit that
+// begins before it is served neither starts the thread again nor loses the
+// rows, and a click during the exit starts nothing either.
+TEST_F(WaveRecord, AnExitAsTheSheetFillsStartsNothingAgain)
+{
+    WaveRecordSetLastRow(3);
+    Click(GRAPH_BOX_MAP);
+    StartRecording();
+    ASSERT_TRUE(Sample(1));
+    const int green = shelltest::CtrlInt(Graph(), GRAPH_RECORD, ATTR_CMD_BUTTON_COLOR);
+    LiveReply(2);
+    // Events are not served meanwhile: the posted end waits for the exit.
+    for (int i = 0; i < 2000 && shelltest::CtrlInt(Graph(), GRAPH_RECORD, ATTR_CMD_BUTTON_COLOR) == green; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_NE(shelltest::CtrlInt(Graph(), GRAPH_RECORD, ATTR_CMD_BUTTON_COLOR), green);
+    const int graph = Graph();
+    WaveExitStop();
+    EXPECT_EQ(UiInputClick(graph, GRAPH_BOX_RPM), kUiOk);
+    UiTestRunUntilIdle(10);
+    EXPECT_EQ(stTreadWave.ucRun.load(), 0);
+    EXPECT_EQ(iWaveLoopCount(), 0);
+    const json j = OnlyRecording();
+    ASSERT_EQ(j["nrows"], 3) << j.dump().substr(0, 2000);
+    EXPECT_EQ(j["cells"][2][0][1], 2.0);
+    EXPECT_TRUE(Messages().empty());
 }
 
 }  // namespace
