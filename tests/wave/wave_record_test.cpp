@@ -132,6 +132,10 @@ TEST_F(WaveRecord, AStartAfterALinkDropWritesNoRowOfOldValues)
 {
     // A reply decoded while no wave thread ran: its flag stays set.
     LiveReply(7);
+    // The temperatures and the supply voltage of the last live-status reply.
+    using decodetest::Cat;
+    decodetest::Decode(decodetest::Reply(CMD_READ_LIVE_STATUS,
+                                         Cat(decodetest::Words({55, 15, 1000}), decodetest::Bytes{0xFF, 0})));
     StartRecording();
     ASSERT_TRUE(Sample(9));
     Click(GRAPH_RECORD);
@@ -140,6 +144,9 @@ TEST_F(WaveRecord, AStartAfterALinkDropWritesNoRowOfOldValues)
     const json j = OnlyRecording();
     ASSERT_EQ(j["nrows"], 2) << j.dump().substr(0, 2000);
     EXPECT_EQ(j["cells"][1][2][1], 900.0);
+    EXPECT_EQ(j["cells"][1][5][1], 35.0) << "T.Reducer";
+    EXPECT_EQ(j["cells"][1][6][1], -5.0) << "T.Gas";
+    EXPECT_EQ(j["cells"][1][11][1], dWaveDecimal(static_cast<float>(1000 * 3.10203208556 / 204.6))) << "Battery";
 }
 
 TEST_F(WaveRecord, ANameThatExistsIsKeptByteForByte)
