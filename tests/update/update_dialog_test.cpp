@@ -494,17 +494,20 @@ TEST_F(UpdateDialogLinked, TheDialogStopsTheLinkAndItsCloseBringsItBack)
     EasyTab_SetAttribute(iMainPl, iTabCtrl, EASYTAB_ATTR_ACTIVE_PANEL, iDisplayPl[PAGE_SENSORS]);
     ASSERT_EQ(UiInputClosePanel(dlg_), 0);
     ASSERT_TRUE(shelltest::RunUntil([&] { return shelltest::PanelInt(dlg_, ATTR_VISIBLE) == 0; }));
-    GetMenuBarAttribute(iMainMenuBar, 0, ATTR_DIMMED, &dimmed);
-    EXPECT_EQ(dimmed, 0);
     int active = 0;
     EasyTab_GetAttribute(iMainPl, iTabCtrl, EASYTAB_ATTR_ACTIVE_PANEL, &active);
     EXPECT_EQ(active, iDisplayPl[PAGE_DISPLAY]);
-    EXPECT_EQ(shelltest::CtrlInt(iMainPl, MAIN_TIMER_LINK, ATTR_ENABLED), 1);
+    // The port scan that the close starts holds the menu bar and the link
+    // watchdog off while it runs: the menu bar is back when it has found the
+    // ECU, the watchdog with the link's first frames.
     ASSERT_TRUE(shelltest::RunUntil(
         [] { return ComScanActive() == 0 && stTreadComTxRxTask.ucRun.load() == 1; }, 30))
         << "the port scan found the ECU again";
+    GetMenuBarAttribute(iMainMenuBar, 0, ATTR_DIMMED, &dimmed);
+    EXPECT_EQ(dimmed, 0);
     EXPECT_EQ(stUart.iPort.load(), 1);
     EXPECT_TRUE(PollGoesOn());
+    EXPECT_TRUE(shelltest::RunUntil([] { return shelltest::CtrlInt(iMainPl, MAIN_TIMER_LINK, ATTR_ENABLED) == 1; }));
 }
 
 TEST_F(UpdateDialogLinked, ADialogThatCannotBeLoadedLeavesTheMainWindowAsItWas)

@@ -6,6 +6,7 @@
 #include "tests/wave/wave_support.h"
 #include "tests/workbook/xls_read.h"
 
+#include "platform/threads/threads.h"
 #include "platform/workbook/workbook.h"
 #include "shell/app.h"
 #include "texts/texts.h"
@@ -267,15 +268,29 @@ TEST_F(WaveRecord, AnExitWhileRecordingLeavesACompleteFile)
     const std::time_t from = std::time(nullptr);
     StartRecording();
     ASSERT_TRUE(Sample(1));
-    // Replies keep coming, as from the link thread, while the program exits.
-    std::atomic<bool> stop{false};
-    std::thread link([&] {
-        for (unsigned c = 2; c < 600 && !stop.load(); ++c) LiveReply(c);
-    });
+    // Replies keep coming from a link thread, which the exit stops after the
+    // wave thread and before the windows go, as it stops the real one.
+    static std::atomic<unsigned> fed{0};
+    fed.store(0);
+    auto link = [](void *) -> int {
+        for (unsigned c = 2; stTreadComTxRxTask.ucRun.load() == 1;) {
+            if (c < 100000) {
+                LiveReply(c++);
+                fed.store(c);
+            } else {
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+        }
+        return 0;
+    };
+    int id = -1;
+    stTreadComTxRxTask.ucRun.store(1);
+    ASSERT_EQ(CmtScheduleThreadPoolFunction(DEFAULT_THREAD_POOL_HANDLE, link, nullptr, &id), 0);
+    stTreadComTxRxTask.iFunID.store(id);
+    ASSERT_TRUE(shelltest::RunUntil([] { return fed.load() > 20; }));
     ExitAllCheck(1);
-    stop.store(true);
-    link.join();
     const std::time_t to = std::time(nullptr);
+    EXPECT_EQ(stTreadComTxRxTask.ucRun.load(), 0);
     EXPECT_EQ(stTreadWave.ucRun.load(), 0);
     EXPECT_EQ(iWaveLoopCount(), 0);
     const json j = OnlyRecording();
