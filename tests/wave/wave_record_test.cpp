@@ -272,14 +272,14 @@ TEST_F(WaveRecord, AnExitWhileRecordingLeavesACompleteFile)
     // wave thread and before the windows go, as it stops the real one.
     static std::atomic<unsigned> fed{0};
     fed.store(0);
+    // A reply a millisecond, up to counter 600 (100c rpm fits its word up to 655).
     auto link = [](void *) -> int {
         for (unsigned c = 2; stTreadComTxRxTask.ucRun.load() == 1;) {
-            if (c < 100000) {
+            if (c < 600) {
                 LiveReply(c++);
                 fed.store(c);
-            } else {
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
             }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         return 0;
     };
