@@ -19,7 +19,6 @@ constexpr const char *kPendingCallbacks[] = {
     "MAPRPMTB_CALLBACK",
     "MODERPMMIN_CALLBACK",
     "MS_V_CALLBACK",
-    "OBD_TASK_CALLBACK",
     "PGASTB_CALLBACK",
     "QSW_CALLBACK",
     "SENSORS_CALLBACK",
