@@ -14,7 +14,6 @@ constexpr const char *kPendingCallbacks[] = {
     "SENSORS_CALLBACK",
     "SWTOGAS_CALLBACK",
     "TMPTB_CALLBACK",
-    "WAVEDRAAW_CALLBACK",
     nullptr,  // end of the table; keeps it well-formed when it is empty
 };
 
