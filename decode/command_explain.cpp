@@ -92,6 +92,7 @@ void CommandExplain(const EcuFrame *frame)
     case CMD_RESTORE_DEFAULTS: DecodeRestoreDefaults(&r); break;
     case CMD_READ_EEPROM_PAIR: DecodeEepromPair(&r); break;
     case CMD_WRITE_EEPROM_BLOCK: DecodeBlockEcho(&r); break;
-    default: break;
+    default: return;
     }
+    DecodeReplyRecord(frame);
 }

@@ -122,6 +122,23 @@ void DecodeInitMirror(void);
 // whole: reading on would take bytes that are not part of it.
 void CommandExplain(const EcuFrame *frame);
 
+// ---- Record of the replies ----
+// Per reply code, the number of replies decoded since the link thread last
+// started (LinkStart) and the data of the last one, as 16-bit words low byte
+// first. Only replies that CommandExplain decoded count: a code without a
+// case, or a reply too short for its case, leaves the record alone. A count
+// above 0 says the ECU has reported that reply over the running link. Any
+// thread may read; every reply is recorded whole after its case has run.
+
+// Replies of code cmd since the link started (0: none yet).
+unsigned DecodeReplyCount(unsigned char cmd);
+// Copies up to maxWords words of the last reply of code cmd into words and
+// returns how many it copied: the reply's whole words (data bytes / 2), 0
+// when none came since the link started. *count (may be null) gets the
+// count as DecodeReplyCount gives it, for the same reply. -1 for a null
+// words with maxWords above 0 or a negative maxWords (nothing written).
+int DecodeReplyWords(unsigned char cmd, unsigned short *words, int maxWords, unsigned *count);
+
 // The number of data bytes the case of code reads (for 0x43 the sub-code is
 // data byte 0): -1 for a code without a case, 0 for a case that reads none.
 // The text reply 0x00 reads what it is given (0).

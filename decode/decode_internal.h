@@ -48,6 +48,9 @@ void DecodeStudyReady(ReplyReader *r);
 void DecodeStudyPoll(ReplyReader *r);
 void DecodeStudyExit(ReplyReader *r);
 
+// Adds a reply that a case has decoded to the record of the replies.
+void DecodeReplyRecord(const EcuFrame *frame);
+
 // ---- Helpers of the cases ----
 // The handle of page index (-1 outside the table).
 int iDecodePage(int index);

@@ -112,6 +112,10 @@ struct TreadCtl {
 extern TreadCtl stTreadComTxRxTask;  // the link thread
 extern TreadCtl stTreadComScan;      // the port scan
 
+// Times LinkStart has started the link thread since the program began. What
+// was learnt from the ECU over an earlier start (the decoder's reply record)
+// counts no more once it has changed.
+extern std::atomic<unsigned> uiLinkStarts;
 // Pause handshake with the link thread: 0 run, 1 pause asked, 2 paused.
 extern std::atomic<unsigned char> ucComTxRxTask_Wait;
 // Id of the 0.1 s poll timer, -1 while none exists.

@@ -22,6 +22,7 @@
 UartLink stUart;
 TreadCtl stTreadComTxRxTask;
 std::atomic<unsigned char> ucComTxRxTask_Wait{0};
+std::atomic<unsigned> uiLinkStarts{0};
 
 namespace {
 
@@ -236,6 +237,7 @@ int LinkStart(void)
     unsigned char run = stTreadComTxRxTask.ucRun.load();
     if (run == 1 || !stTreadComTxRxTask.ucRun.compare_exchange_strong(run, 1))
         return 1;
+    uiLinkStarts.fetch_add(1);
     int id = -1;
     int r = CmtScheduleThreadPoolFunction(DEFAULT_THREAD_POOL_HANDLE, fcTreadComTxRxTask, nullptr,
                                           &id);

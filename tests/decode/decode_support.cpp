@@ -30,6 +30,7 @@ void ResetDecoder()
     ucWaveUpDate.store(0);
     iInjCheckCylinders.store(0xFFFF);
     DecodeInitMirror();
+    uiLinkStarts.fetch_add(1);  // the record of replies starts over
     stUart.ucTxRd.store(stUart.ucTxWr.load());
     RxParserReset();
 }

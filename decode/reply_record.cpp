@@ -1,0 +1,71 @@
+// The record of the replies the decoder has acted on since the link thread
+// last started: per reply code a count and the data of the last reply.
+// Written on the link thread, read from any thread; one small lock keeps
+// each reply whole.
+#include "decode/decode_internal.h"
+
+#include <mutex>
+
+namespace {
+
+struct ReplySlot {
+    unsigned uiCount;
+    int iBytes;
+    unsigned char aucData[255];
+};
+
+std::mutex gMx;
+ReplySlot gSlots[256];   // by reply code, under gMx
+unsigned gLinkStart = 0; // the link start the slots belong to, under gMx
+
+// A new start of the link thread empties the record (gMx held).
+void FollowLinkStart()
+{
+    const unsigned now = uiLinkStarts.load();
+    if (now == gLinkStart)
+        return;
+    for (ReplySlot &s : gSlots) {
+        s.uiCount = 0;
+        s.iBytes = 0;
+    }
+    gLinkStart = now;
+}
+
+}  // namespace
+
+void DecodeReplyRecord(const EcuFrame *frame)
+{
+    if (frame == nullptr || frame->ucLen == 0)
+        return;
+    std::lock_guard<std::mutex> lk(gMx);
+    FollowLinkStart();
+    ReplySlot &s = gSlots[frame->ucCmd];
+    s.iBytes = frame->ucLen - 1;
+    for (int i = 0; i < s.iBytes; ++i)
+        s.aucData[i] = frame->aucData[i];
+    ++s.uiCount;
+}
+
+unsigned DecodeReplyCount(unsigned char cmd)
+{
+    std::lock_guard<std::mutex> lk(gMx);
+    FollowLinkStart();
+    return gSlots[cmd].uiCount;
+}
+
+int DecodeReplyWords(unsigned char cmd, unsigned short *words, int maxWords, unsigned *count)
+{
+    if (maxWords < 0 || (words == nullptr && maxWords > 0))
+        return -1;
+    std::lock_guard<std::mutex> lk(gMx);
+    FollowLinkStart();
+    const ReplySlot &s = gSlots[cmd];
+    if (count != nullptr)
+        *count = s.uiCount;
+    int n = s.uiCount == 0 ? 0 : s.iBytes / 2;
+    if (n > maxWords)
+        n = maxWords;
+    for (int i = 0; i < n; ++i)
+        words[i] = static_cast<unsigned short>(s.aucData[2 * i] | (s.aucData[2 * i + 1] << 8));
+    return n;
+}
