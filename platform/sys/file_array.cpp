@@ -193,13 +193,16 @@ int FileToArray(const char *fileName, void *array, int dataType, int numberOfEle
         !SysAsciiShapeOk(numberOfElements, numberOfGroups, arrayDataOrder, fileLayout))
         return kSysErrBadArgument;
 
-    int fd = open(fileName, O_RDONLY | O_CLOEXEC);
+    // Opened without waiting, so that a pipe or a device is refused at once
+    // instead of blocking the open; a regular file reads as ever.
+    int fd = open(fileName, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return SysStatusFromErrno(errno);
     struct stat st;
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         close(fd);
         return kSysErrNotRegular;
     }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     FILE *f = fdopen(fd, "r");
     if (!f) {
         close(fd);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "platform/sys/sys.h"
 #include "tests/sys/sys_test_support.h"
@@ -183,13 +184,18 @@ TEST(FileToArray, NumbersThatDoNotFitOrAreNotNumbersAreRefusedAndChangeNothing)
     EXPECT_EQ(bytes[1], 127);
 }
 
-TEST(FileToArray, MissingFileAndFolderAreErrors)
+TEST(FileToArray, MissingFileFolderAndPipeAreErrors)
 {
     ScratchDir dir;
     uint32_t value = 5;
     EXPECT_EQ(FileToArray((dir / "absent").c_str(), &value, kSysDataUInt, 1, 1, 0, 0, kSysAscii),
               kSysErrNotFound);
     EXPECT_EQ(FileToArray(dir.path().c_str(), &value, kSysDataUInt, 1, 1, 0, 0, kSysAscii),
+              kSysErrNotRegular);
+    // A pipe without a writer would block an open that waits.
+    const std::string fifo = dir / "pipe";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_EQ(FileToArray(fifo.c_str(), &value, kSysDataUInt, 1, 1, 0, 0, kSysAscii),
               kSysErrNotRegular);
     EXPECT_EQ(value, 5u);
 }
