@@ -87,8 +87,6 @@ void KmainAGridLayout(void);
 
 // ---- Busy screen, wait panel, tab highlight ----
 
-// 1 shows the wait panel "Please wait....", 0 removes it.
-void InfPl(unsigned char show);
 int TABCOLOR_CALLBACK(int panel, int control, int event, void *callbackData, int eventData1,
                       int eventData2);
 

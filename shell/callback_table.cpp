@@ -47,6 +47,7 @@ constexpr MenuCallback kMenuCallbacks[] = {
     {"TOOLS_CALLBACK", TOOLS_CALLBACK},
     {"COM_CALLBACK", COM_CALLBACK},
     {"LanguageCALLBACK", LanguageCALLBACK},
+    {"FILE_CALLBACK", FILE_CALLBACK},
 };
 
 }  // namespace

@@ -58,3 +58,6 @@ constexpr unsigned char LANG_CROATIAN = 11;
 // cursor and suspends the asynchronous timer callbacks; 0 undoes all of it.
 // Callable from any thread.
 void ScreenLock(unsigned char on);
+// The wait panel beside the busy screen: 1 shows "Please wait....", 0
+// removes it. User-interface thread.
+void InfPl(unsigned char show);

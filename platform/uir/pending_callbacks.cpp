@@ -8,7 +8,6 @@ namespace uir {
 constexpr const char *kPendingCallbacks[] = {
     "CODE_CALLBACK",
     "ECUWORKT_CALLBACK",
-    "FILE_CALLBACK",
     "GASOUT_CALLBACK",
     "INJECTORTB_CALLBACK",
     "KB_CALLBACK",
