@@ -514,3 +514,30 @@ int iFileOperationBusy(void);
 // returns 1; otherwise returns 0 and shows nothing.
 int FileMenuRefusesExit(void);
 
+// ---- Edits of the settings pages and tables (user-interface thread) ----
+// Each acts on EVENT_VAL_CHANGED alone and queues one EEPROM write per
+// change; a value its word cannot hold is not written.
+
+// Sensors page: rings 2 to 10, the level thresholds 16 to 13, peak time 18
+// and PWM duty 21.
+int SENSORS_CALLBACK(int panel, int control, int event, void *callbackData, int eventData1,
+                     int eventData2);
+// Sensors page, the level sender (11): the sender and its four default
+// thresholds in one frame, shown in the threshold rings.
+int LEVERTYPE_CALLBACK(int panel, int control, int event, void *callbackData, int eventData1,
+                       int eventData2);
+// Change-over page: rings 3 to 11 and 13 to 19.
+int SWTOGAS_CALLBACK(int panel, int control, int event, void *callbackData, int eventData1,
+                     int eventData2);
+// Gas/Petrol page: speeds, times, the two radio groups and the acceleration
+// (its word shown in control 5).
+int MODERPMMIN_CALLBACK(int panel, int control, int event, void *callbackData, int eventData1,
+                        int eventData2);
+// The TEMP tables (2, 3), the Pressure table (5) and the Injector table (3):
+// the cell the event names (eventData1 row, eventData2 column) is written.
+int TMPTB_CALLBACK(int panel, int control, int event, void *callbackData, int eventData1,
+                   int eventData2);
+int PGASTB_CALLBACK(int panel, int control, int event, void *callbackData, int eventData1,
+                    int eventData2);
+int INJECTORTB_CALLBACK(int panel, int control, int event, void *callbackData, int eventData1,
+                        int eventData2);
