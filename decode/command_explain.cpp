@@ -2,7 +2,7 @@
 // a reply too short for its layout is dropped before any case runs.
 #include "decode/decode_internal.h"
 
-#include "shell/shell.h"
+#include "common/common.h"
 
 int iDecodeLayoutBytes(unsigned char code, unsigned char subCode)
 {
@@ -94,5 +94,5 @@ void CommandExplain(const EcuFrame *frame)
     case CMD_WRITE_EEPROM_BLOCK: DecodeBlockEcho(&r); break;
     default: return;
     }
-    DecodeReplyRecord(frame);
+    DecodeReplyRecord(frame->ucCmd, frame->aucData, dataLen);
 }

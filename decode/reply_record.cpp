@@ -2,7 +2,7 @@
 // last started: per reply code a count and the data of the last reply.
 // Written on the link thread, read from any thread; one small lock keeps
 // each reply whole.
-#include "decode/decode_internal.h"
+#include "decode/mirror.h"
 
 #include <mutex>
 
@@ -15,41 +15,34 @@ struct ReplySlot {
 };
 
 std::mutex gMx;
-ReplySlot gSlots[256];   // by reply code, under gMx
-unsigned gLinkStart = 0; // the link start the slots belong to, under gMx
+ReplySlot gSlots[256];  // by reply code, under gMx
 
-// A new start of the link thread empties the record (gMx held).
-void FollowLinkStart()
+}  // namespace
+
+void DecodeReplyRecordClear(void)
 {
-    const unsigned now = uiLinkStarts.load();
-    if (now == gLinkStart)
-        return;
+    std::lock_guard<std::mutex> lk(gMx);
     for (ReplySlot &s : gSlots) {
         s.uiCount = 0;
         s.iBytes = 0;
     }
-    gLinkStart = now;
 }
 
-}  // namespace
-
-void DecodeReplyRecord(const EcuFrame *frame)
+void DecodeReplyRecord(unsigned char cmd, const unsigned char *data, int bytes)
 {
-    if (frame == nullptr || frame->ucLen == 0)
+    if (bytes < 0 || bytes > 255 || (data == nullptr && bytes > 0))
         return;
     std::lock_guard<std::mutex> lk(gMx);
-    FollowLinkStart();
-    ReplySlot &s = gSlots[frame->ucCmd];
-    s.iBytes = frame->ucLen - 1;
-    for (int i = 0; i < s.iBytes; ++i)
-        s.aucData[i] = frame->aucData[i];
+    ReplySlot &s = gSlots[cmd];
+    s.iBytes = bytes;
+    for (int i = 0; i < bytes; ++i)
+        s.aucData[i] = data[i];
     ++s.uiCount;
 }
 
 unsigned DecodeReplyCount(unsigned char cmd)
 {
     std::lock_guard<std::mutex> lk(gMx);
-    FollowLinkStart();
     return gSlots[cmd].uiCount;
 }
 
@@ -58,7 +51,6 @@ int DecodeReplyWords(unsigned char cmd, unsigned short *words, int maxWords, uns
     if (maxWords < 0 || (words == nullptr && maxWords > 0))
         return -1;
     std::lock_guard<std::mutex> lk(gMx);
-    FollowLinkStart();
     const ReplySlot &s = gSlots[cmd];
     if (count != nullptr)
         *count = s.uiCount;

@@ -7,12 +7,12 @@
 // without waking it.
 #include "link/link_internal.h"
 
-#include "decode/decode.h"
+#include "common/common.h"
+#include "decode/mirror.h"
 #include "platform/serial/serial.h"
 #include "platform/sys/sys.h"
 #include "platform/threads/threads.h"
 #include "platform/ui/ui.h"
-#include "shell/shell.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -22,9 +22,10 @@
 UartLink stUart;
 TreadCtl stTreadComTxRxTask;
 std::atomic<unsigned char> ucComTxRxTask_Wait{0};
-std::atomic<unsigned> uiLinkStarts{0};
 
 namespace {
+
+std::atomic<EcuReplyHandler> gReplyHandler{nullptr};
 
 constexpr int kRxPerPass = 201;            // bytes taken in per pass
 constexpr double kStallSeconds = 3.0;      // a pass held up this long drops the frame under way
@@ -57,8 +58,9 @@ void LinkGoodFrame(const EcuFrame *frame)
 {
     int timer = iAutoGetDataAsyTimeID.load();
     SetAsyncTimerAttribute(timer, ASYNC_ATTR_ENABLED, 0);
-    if (frame->ucHeader == ucSlaveHeader)
-        CommandExplain(frame);
+    EcuReplyHandler handler = gReplyHandler.load();
+    if (frame->ucHeader == ucSlaveHeader && handler != nullptr)
+        handler(frame);
     SetAsyncTimerAttribute(timer, ASYNC_ATTR_ENABLED, 1);
     if (stUart.ucPageWait.load() != 0 && frame->ucCmd == stUart.ucPageCmd.load()) {
         stUart.ucPageWait.store(0);
@@ -231,13 +233,19 @@ int LinkThreadId(void)
     return stTreadComTxRxTask.iFunID.load();
 }
 
+void LinkSetReplyHandler(EcuReplyHandler handler)
+{
+    gReplyHandler.store(handler);
+}
+
 int LinkStart(void)
 {
     std::lock_guard<std::mutex> lk(gStartMx);
     unsigned char run = stTreadComTxRxTask.ucRun.load();
     if (run == 1 || !stTreadComTxRxTask.ucRun.compare_exchange_strong(run, 1))
         return 1;
-    uiLinkStarts.fetch_add(1);
+    // What the ECU reported over an earlier start counts no more.
+    DecodeReplyRecordClear();
     int id = -1;
     int r = CmtScheduleThreadPoolFunction(DEFAULT_THREAD_POOL_HANDLE, fcTreadComTxRxTask, nullptr,
                                           &id);

@@ -7,7 +7,7 @@
 #include "pages/popup_texts.h"
 #include "platform/sys/sys.h"
 #include "platform/ui/ui.h"
-#include "shell/shell.h"
+#include "common/common.h"
 
 #include <atomic>
 #include <cstdlib>

@@ -5,7 +5,7 @@
 #include "link/link.h"
 #include "platform/sys/sys.h"
 #include "platform/ui/ui.h"
-#include "shell/page_ids.h"
+#include "common/page_ids.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // language. A "?" stands where the GBK code page has no letter.
 #include "pages/popup_texts.h"
 
-#include "shell/shell.h"
+#include "common/common.h"
 
 namespace {
 

@@ -3,13 +3,13 @@
 // 260 numbers that keeps it.
 #include "pages/pages.h"
 
-#include "decode/decode.h"
+#include "decode/mirror.h"
 #include "link/link.h"
 #include "platform/sys/sys.h"
 #include "platform/threads/threads.h"
 #include "platform/ui/ui.h"
-#include "shell/page_ids.h"
-#include "shell/shell.h"
+#include "common/page_ids.h"
+#include "common/common.h"
 #include "pages/popup_texts.h"
 
 #include <vector>

@@ -5,8 +5,8 @@
 #include "link/link.h"
 #include "pages/popup_texts.h"
 #include "platform/ui/ui.h"
-#include "shell/page_ids.h"
-#include "shell/shell.h"
+#include "common/page_ids.h"
+#include "common/common.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "platform/uir/uir.h"
 #include "shell/app.h"
 #include "texts/texts.h"
+#include "update/update.h"
 
 namespace {
 
@@ -31,6 +32,7 @@ constexpr ControlCallback kControlCallbacks[] = {
     {"DISPME_CALLBACK", DISPME_CALLBACK},
     {"GETPANNELT_CALLBACK", GETPANNELT_CALLBACK},
     {"SWITCH_CALLBACK", SWITCH_CALLBACK},
+    {"ONLINE_PROGRAM_CALLBACK", ONLINE_PROGRAM_CALLBACK},
     {"SENSORS_CALLBACK", SENSORS_CALLBACK},
     {"LEVERTYPE_CALLBACK", LEVERTYPE_CALLBACK},
     {"SWTOGAS_CALLBACK", SWTOGAS_CALLBACK},
@@ -44,6 +46,10 @@ constexpr PanelCallback kPanelCallbacks[] = {
     {"MAINPL_CALLBACK", MAINPL_CALLBACK},
     {"ABOUT_PL_CALLBACK", ABOUT_PL_CALLBACK},
     {"STEPPL_CALLBACK", STEPPL_CALLBACK},
+    // The resource file binds MPL_CALLBACK to the update dialog; its
+    // alternative, which restarts the program, is registered all the same.
+    {"MPL_CALLBACK", MPL_CALLBACK},
+    {"MPL_CALLBACK_New", MPL_CALLBACK_New},
 };
 
 constexpr MenuCallback kMenuCallbacks[] = {
@@ -54,6 +60,7 @@ constexpr MenuCallback kMenuCallbacks[] = {
     {"TOOLS_CALLBACK", TOOLS_CALLBACK},
     {"COM_CALLBACK", COM_CALLBACK},
     {"LanguageCALLBACK", LanguageCALLBACK},
+    {"UPDATE_CALLBACK", UPDATE_CALLBACK},
     {"FILE_CALLBACK", FILE_CALLBACK},
 };
 
@@ -65,4 +72,5 @@ void ShellRegisterCallbacks(void)
     for (const PanelCallback &c : kPanelCallbacks) UirRegisterPanelCallback(c.pcName, c.pfn);
     for (const MenuCallback &c : kMenuCallbacks) UirRegisterMenuCallback(c.pcName, c.pfn);
     PagesRegisterCallbacks();
+    UpdateSetExitRoutine(ExitAllCheck);
 }

@@ -14,18 +14,14 @@ constexpr const char *kPendingCallbacks[] = {
     "KTMOVE_CALLBACK",
     "MANAGE_CALLBACK",
     "MAPRPMTB_CALLBACK",
-    "MPL_CALLBACK",
-    "MPL_CALLBACK_New",
     "MS_V_CALLBACK",
     "OBD_TASK_CALLBACK",
-    "ONLINE_PROGRAM_CALLBACK",
     "QSW_CALLBACK",
     "STUDY_CALLBACK",
     "TIMERSTUDAY_VS_CALLBACK",
     "TPETROLRPMTB_CALLBACK",
     "TPG_CH_CALLBACK",
     "TP_K_B_CALLBACK",
-    "UPDATE_CALLBACK",
     "WAVEDRAAW_CALLBACK",
     nullptr,  // end of the table; keeps it well-formed when it is empty
 };

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "common/page_ids.h"
 #include "link/link.h"
 #include "pages/pages.h"
 #include "shell/app.h"
-#include "shell/page_ids.h"
 #include "tests/decode/decode_support.h"
 #include "tests/shell/shell_support.h"
 #include "texts/texts.h"
@@ -615,7 +615,7 @@ TEST_F(DecodeReplies, TheReplyRecordKeepsCountAndLastWordsOfDecodedRepliesSinceT
     EXPECT_EQ(DecodeReplyWords(CMD_READ_GAS_PETROL_PARAMS, w, 3, nullptr), 3);
     EXPECT_EQ(DecodeReplyWords(CMD_READ_GAS_PETROL_PARAMS, nullptr, 3, nullptr), -1);
 
-    uiLinkStarts.fetch_add(1);  // what LinkStart does for a new port
+    DecodeReplyRecordClear();  // what LinkStart does for a new port
     EXPECT_EQ(DecodeReplyCount(CMD_READ_GAS_PETROL_PARAMS), 0u);
     EXPECT_EQ(DecodeReplyWords(CMD_READ_GAS_PETROL_PARAMS, w, 8, &count), 0);
     EXPECT_EQ(count, 0u);

@@ -7,7 +7,7 @@
 #include "link/link.h"
 #include "pages/pages.h"
 #include "platform/ui/ui_test_driver.h"
-#include "shell/page_ids.h"
+#include "common/page_ids.h"
 
 using namespace pagestest;
 

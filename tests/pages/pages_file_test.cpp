@@ -11,7 +11,7 @@
 #include "pages/popup_texts.h"
 #include "platform/ui/ui_test_driver.h"
 #include "shell/app.h"
-#include "shell/page_ids.h"
+#include "common/page_ids.h"
 
 #include <iconv.h>
 #include <sys/stat.h>

@@ -6,7 +6,7 @@
 #include "decode/decode.h"
 #include "link/link.h"
 #include "pages/pages.h"
-#include "shell/page_ids.h"
+#include "common/page_ids.h"
 
 #include <algorithm>
 #include <atomic>

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "platform/ui/ui_view.h"
-#include "shell/shell.h"
+#include "common/common.h"
 #include "tests/fakes/ecu/fake_ecu.h"
 #include "tests/shell/shell_support.h"
 
