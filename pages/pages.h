@@ -11,6 +11,8 @@
 
 #include "link/link.h"
 
+#include <cstddef>
+
 // ---- ECU settings address map ----
 // EEPROM word addresses; a run is named by its first word. EE_CYLINDERS and
 // EE_GAS_OUT_MASK come with the link, which names them for its own request.
@@ -488,6 +490,9 @@ int iSettingsFileWrite(const char *path, unsigned *buf, int count);
 // as its 32-bit two's complement. On success *count (may be null) gets the
 // number read; on failure buf is left alone.
 int iSettingsFileRead(const char *path, unsigned *buf, int size, int *count);
+// The same check and reading of the text of a settings file, length bytes
+// in memory (the file's path plays no part). kSetFileOk or kSetFileInvalid.
+int iSettingsTextRead(const char *text, size_t length, unsigned *buf, int size, int *count);
 // The word at address as the ECU's last reply of its page carried it, since
 // the link started. kEeOk, or kEeErrRange when no such reply came (or the
 // word is in none).

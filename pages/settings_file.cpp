@@ -12,6 +12,7 @@
 #include "common/common.h"
 #include "pages/popup_texts.h"
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -300,24 +301,15 @@ int iSettingsFileWrite(const char *path, unsigned *buf, int count)
     return r == kSysOk ? kSetFileOk : kSetFileUnwritable;
 }
 
-int iSettingsFileRead(const char *path, unsigned *buf, int size, int *count)
+int iSettingsTextRead(const char *text, size_t length, unsigned *buf, int size, int *count)
 {
-    if (path == nullptr || buf == nullptr || size < EE_RECORD_VALUES)
-        return kSetFileUnreadable;
-    long bytes = 0;
-    // Only a regular file of a settings file's size: never a folder, a pipe,
-    // a device, or a file too large to be one.
-    if (GetFileSize(path, &bytes) != kSysOk || bytes > kSettingsFileMaxBytes)
-        return kSetFileUnreadable;
+    if ((text == nullptr && length > 0) || buf == nullptr || size < EE_RECORD_VALUES)
+        return kSetFileInvalid;
     std::vector<unsigned> values(static_cast<size_t>(size), 0);
     int n = 0;
-    const int r = FileToArray(path, values.data(), kSysDataUInt, size, 1, kSysGroupsTogether,
-                              kSysGroupsAsLines, kSysAscii, &n);
-    if (r == kSysErrFormat || r == kSysErrRange || r == kSysErrEmpty)
-        return kSetFileInvalid;
-    if (r != kSysOk)
-        return kSetFileUnreadable;
-    if (n < EE_RECORD_VALUES)
+    if (TextToArray(text, length, values.data(), kSysDataUInt, size, 1, kSysGroupsTogether,
+                    kSysGroupsAsLines, &n) != kSysOk ||
+        n < EE_RECORD_VALUES)
         return kSetFileInvalid;
     for (int i = 0; i < n; ++i)
         if (!FileValueUsable(values[static_cast<size_t>(i)]))
@@ -327,4 +319,16 @@ int iSettingsFileRead(const char *path, unsigned *buf, int size, int *count)
     if (count != nullptr)
         *count = n;
     return kSetFileOk;
+}
+
+int iSettingsFileRead(const char *path, unsigned *buf, int size, int *count)
+{
+    if (path == nullptr || buf == nullptr || size < EE_RECORD_VALUES)
+        return kSetFileUnreadable;
+    // Only a regular file of a settings file's size: never a folder, a pipe,
+    // a device, or a file too large to be one.
+    std::string text;
+    if (ReadSmallFile(path, kSettingsFileMaxBytes, &text) != kSysOk)
+        return kSetFileUnreadable;
+    return iSettingsTextRead(text.data(), text.size(), buf, size, count);
 }

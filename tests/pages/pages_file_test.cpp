@@ -13,6 +13,7 @@
 #include "shell/app.h"
 #include "common/page_ids.h"
 
+#include <dirent.h>
 #include <iconv.h>
 #include <sys/stat.h>
 
@@ -96,6 +97,39 @@ TEST(SettingsFileRead, ChecksTheWholeFileAndLeavesTheArrayAloneOnAFailure)
             EXPECT_EQ(buf, std::vector<unsigned>(EE_FILE_ARRAY, 77));
         }
     }
+}
+
+// The fuzzer's seeds are settings files too: good_ ones are taken, bad_ ones
+// refused, from the file and from its text alike.
+TEST(SettingsFileRead, TheFuzzSeedsReadAsTheirNamesSay)
+{
+    const std::string seeds = std::string(ZORV_SOURCE_DIR) + "/tests/fuzz/settings_file_seeds";
+    DIR *d = opendir(seeds.c_str());
+    ASSERT_NE(d, nullptr) << seeds;
+    int good = 0, bad = 0;
+    while (const dirent *e = readdir(d)) {
+        const std::string name = e->d_name;
+        if (name[0] == '.')
+            continue;
+        SCOPED_TRACE(name);
+        const bool taken = name.rfind("good_", 0) == 0;
+        ASSERT_TRUE(taken || name.rfind("bad_", 0) == 0);
+        (taken ? good : bad) += 1;
+        const std::string path = seeds + "/" + name;
+        std::vector<unsigned> fromFile(EE_FILE_ARRAY, 77), fromText(EE_FILE_ARRAY, 77);
+        int fileCount = -1, textCount = -1;
+        EXPECT_EQ(iSettingsFileRead(path.c_str(), fromFile.data(), EE_FILE_ARRAY, &fileCount),
+                  taken ? kSetFileOk : kSetFileInvalid);
+        const std::string text = ReadText(path);
+        EXPECT_EQ(iSettingsTextRead(text.data(), text.size(), fromText.data(), EE_FILE_ARRAY,
+                                    &textCount),
+                  taken ? kSetFileOk : kSetFileInvalid);
+        EXPECT_EQ(fromFile, fromText);
+        EXPECT_EQ(fileCount, textCount);
+    }
+    closedir(d);
+    EXPECT_GT(good, 0);
+    EXPECT_GT(bad, 0);
 }
 
 TEST(SettingsFileWrite, TenLinesOfTwentySixNumbersInFieldsOfTen)
