@@ -26,6 +26,7 @@ int InitECUCom(int port)
     stUart.ucRxRd = 0;
     RxParserReset();
     TxRingReset();
+    stUart.ucLost.store(0);
     return 0;
 }
 

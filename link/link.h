@@ -81,6 +81,7 @@ struct UartLink {
     std::atomic<unsigned char> ucTxLock{0};   // transmit guard: 1 taken
     std::atomic<unsigned char> ucPageWait{0}; // 1 while a page request awaits its reply
     std::atomic<unsigned char> ucPageCmd{0};  // code of the awaited page reply
+    std::atomic<unsigned char> ucPageShort{0}; // 1: a reply with that code came but was not decoded
 
     // Receive ring and frame parser (link thread).
     unsigned char ucRxWr = 0;
@@ -100,6 +101,9 @@ struct UartLink {
     std::atomic<unsigned char> ucTxRd{0};
     unsigned char ucTxBuf[256] = {};
     std::atomic<unsigned> uiTxRefused{0};  // frames refused because the ring was full
+    // 1 once the ECU port vanished under the link thread (unplugged adapter);
+    // InitECUCom clears it.
+    std::atomic<unsigned char> ucLost{0};
 };
 extern UartLink stUart;
 
@@ -166,8 +170,22 @@ void WriteEEPROMOne(unsigned addr, unsigned value);
 void WriteEEPROMOneByOne(unsigned char n, unsigned addr, const int *words);
 // Sleeps until the link thread has sent everything in the ring, at most about
 // 3.7 s; 1 when the ring is empty, 0 when the time ran out. Must be called
-// without holding the guard; on the link thread it does not wait.
+// without holding the guard; on the link thread it does not wait. Bytes that
+// a lost port dropped count as gone.
 unsigned char TxBufWaitEmpty(void);
+
+// Replies that change the ECU's state (CMD_STUDY_START, CMD_RESTORE_DEFAULTS)
+// act only while their request is outstanding: once, and at most 5 s after
+// the request was queued; the decoder drops any other such reply.
+// TxMarkAsked(cmd) marks the request of cmd outstanding from now: the
+// restore-defaults request and the self-learning start call it when they
+// queue their frame (a second mark only restarts the 5 s). A frame of either
+// code that enters the ring through a writer's guard is marked as it enters,
+// so a request queued that way counts even without the call. TxTakeAsked
+// returns 1 and clears the mark when the request of cmd is outstanding, else
+// 0 (the decoder's test). Other codes are never marked. Any thread.
+void TxMarkAsked(unsigned char cmd);
+int TxTakeAsked(unsigned char cmd);
 
 // Sends the bootloader-entry frames straight to COM port (always at 19200).
 // Returns 0 when they went out; -1, after the invalid-port message and with
@@ -191,9 +209,17 @@ void LinkStopThread(void);
 void LinkWake(void);
 // Where the link thread hands each good frame with header 0x0F: the reply
 // decoder's CommandExplain, which the shell installs at start-up (the link
-// lies below the decoder). Until one is installed the replies are dropped.
-typedef void (*EcuReplyHandler)(const EcuFrame *frame);
+// lies below the decoder). It returns 0 when it decoded the frame, -1 when it
+// dropped it; only a decoded reply completes the page handshake. Until one is
+// installed the replies are dropped.
+typedef int (*EcuReplyHandler)(const EcuFrame *frame);
 void LinkSetReplyHandler(EcuReplyHandler handler);
+
+// When the ECU port vanishes under it, the link thread ends the link as lost:
+// ucLost 1, the poll timer discarded, the watchdog off, every unsent byte
+// dropped and the status line telling the fitter so, with the number of
+// EEPROM writes that were not sent. It then touches the port no more and
+// drops (and reports) whatever is queued after, until a stopper ends it.
 
 // The receive parser, as the link thread runs it on stUart: feeds n bytes,
 // calls onFrame with a stable copy of each good frame (0x0F and 0xF3
@@ -206,7 +232,8 @@ void RxParserFeed(const unsigned char *bytes, int n, void (*onFrame)(const EcuFr
 // ---- Poll scheduler, status line, watchdog ----
 int AsyTimeAutoGetDatasCallback(int reserved, int timerId, int event, void *callbackData,
                                 int eventData1, int eventData2);
-// Status line: 0 request sent, 1 reply came, 2 no reply, 255 off line.
+// Status line: 0 request sent, 1 reply came, 2 no reply, 3 the reply came but
+// its data were incomplete, 255 off line.
 void FlashStateInf(unsigned char state);
 int GETPANNELT_CALLBACK(int panel, int control, int event, void *callbackData, int eventData1,
                         int eventData2);

@@ -5,6 +5,9 @@
 
 // Empties the transmit ring (both indexes 0); staged batches are kept.
 void TxRingReset(void);
+// Drops every byte not yet sent (the ring becomes empty) and returns the
+// number of EEPROM writes among them, one cut short by the drop included.
+int TxDropUnsent(void);
 // Called by the link thread after it has advanced ucTxRd: wakes TxBufWaitEmpty.
 void TxNotifySent(void);
 // True on the link thread.
@@ -13,6 +16,12 @@ void LinkMarkLinkThread(bool on);
 // Tells the fitter that a frame to the ECU was refused because the transmit
 // ring was full (status line, current language). Any thread.
 void LinkReportTxRefused(void);
+// Tells the fitter that the link on COM port was lost and, when writes is
+// not 0, that that many EEPROM writes were not sent (status line). Any thread.
+void LinkReportLost(int port, unsigned writes);
+// True on the scan thread while its probe reopens a port through
+// COM_CALLBACK: that call only reopens, it checks and starts nothing.
+bool LinkScanReopen(void);
 // Monotonic seconds.
 double LinkNowSec(void);
 // Sleeps seconds (no events served).

@@ -30,11 +30,6 @@ const PagesTexts &Texts()
     return PagesTextsFor(ucLanguage.load());
 }
 
-bool LinkRuns()
-{
-    return stUart.iStatus.load() == 0 && stTreadComTxRxTask.ucRun.load() == 1;
-}
-
 // Where the folder and file pop-ups start.
 const char *StartFolder()
 {
@@ -186,7 +181,7 @@ void FileLoad()
     if (iFileSaveOrLoadInf(0) != 1)
         return;
     // Only a running link can take the file; nothing is read otherwise.
-    if (!LinkRuns()) {
+    if (iEcuLinkRuns() != 1) {
         MessagePopup(t.pcTitle, t.pcNotConnected);
         return;
     }
@@ -205,7 +200,7 @@ void FileLoad()
                          .c_str());
         return;
     }
-    if (!LinkRuns()) {
+    if (iEcuLinkRuns() != 1) {
         MessagePopup(t.pcTitle, ResultText(path, t.pcLoadFailed, t.pcNotConnected).c_str());
         return;
     }
@@ -226,7 +221,7 @@ void FileLoad()
 void FileRestoreDefaults()
 {
     const PagesTexts &t = Texts();
-    if (!LinkRuns()) {
+    if (iEcuLinkRuns() != 1) {
         MessagePopup(t.pcTitle, t.pcNotConnected);
         return;
     }
@@ -238,6 +233,8 @@ void FileRestoreDefaults()
     WriteCharToTxBuf(CMD_RESTORE_DEFAULTS);
     WriteCharToTxBuf(static_cast<unsigned char>(ucMasterHeader + 0x01 + CMD_RESTORE_DEFAULTS));
     NormPopTxBuf();
+    // Only the reply to this request may act.
+    TxMarkAsked(CMD_RESTORE_DEFAULTS);
 }
 
 void FileSaveScreen()

@@ -37,11 +37,6 @@ constexpr double kReplyPollSeconds = 0.01;
 constexpr int kReplyWords = 127;
 using ReplyWords = std::vector<unsigned short>;
 
-bool LinkRuns()
-{
-    return stUart.iStatus.load() == 0 && stTreadComTxRxTask.ucRun.load() == 1;
-}
-
 // Waits, serving events, until a reply of code cmd beyond `before` has come,
 // at most seconds. True when it came.
 bool AwaitReply(unsigned char cmd, unsigned before, double seconds)
@@ -147,12 +142,15 @@ bool QueueBurst(const Burst &b, const unsigned *buf)
 }
 
 // Writes buf[0..253] into the ECU. False at the first burst that was
-// refused by the ring or that the link did not send in time: the bursts
-// after it are not queued.
+// refused by the ring or that the link did not send in time, or once the
+// port is lost (its unsent bytes are dropped): the bursts after it are not
+// queued.
 bool WriteRecord(const unsigned *buf)
 {
     TxBufWaitEmpty();
     for (int i = 0; i < kBurstCount; ++i) {
+        if (iEcuLinkRuns() != 1)
+            return false;
         const unsigned refusedBefore = stUart.uiTxRefused.load();
         NormPushTxBuf();
         const bool queued = QueueBurst(kBursts[i], buf);
@@ -180,9 +178,17 @@ constexpr long kSettingsFileMaxBytes = 1L << 20;
 
 }  // namespace
 
+int iEcuLinkRuns(void)
+{
+    return stUart.iStatus.load() == 0 && stTreadComTxRxTask.ucRun.load() == 1 &&
+                   stUart.ucLost.load() == 0
+               ? 1
+               : 0;
+}
+
 int iSettingsPagesRequest(void)
 {
-    if (!LinkRuns())
+    if (iEcuLinkRuns() != 1)
         return -1;
     for (const PageRequest &p : kPageRequests) {
         const unsigned char frame[4] = {ucMasterHeader, 0x01, p.ucCmd,

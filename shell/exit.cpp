@@ -48,6 +48,15 @@ void DrainTxRing(void)
     while (!TxRingEmpty() && Timer() < deadline) DelayWithEventProcessing(kTxDrainSlice);
 }
 
+void DiscardPollTimer(void)
+{
+    int poll = iAutoGetDataAsyTimeID.exchange(-1);
+    if (poll > 0) {
+        SetAsyncTimerAttribute(poll, ASYNC_ATTR_ENABLED, 0);
+        DiscardAsyncTimer(poll);
+    }
+}
+
 void DiscardIfLoaded(int *handle)
 {
     if (*handle == -1) return;
@@ -84,11 +93,7 @@ void ExitAllCheck(unsigned char force)
     }
 
     SuspendAsyncTimerCallbacks();
-    int poll = iAutoGetDataAsyTimeID.exchange(-1);
-    if (poll > 0) {
-        SetAsyncTimerAttribute(poll, ASYNC_ATTR_ENABLED, 0);
-        DiscardAsyncTimer(poll);
-    }
+    DiscardPollTimer();
 
     SwitchOff(iMainPl, MAIN_TIMER_LINK);
     SwitchOff(iMainPl, MAIN_TIMER_TAB);
@@ -121,6 +126,9 @@ void ExitAllCheck(unsigned char force)
                                                OPT_TP_PROCESS_EVENTS_WHILE_WAITING);
         CmtReleaseThreadPoolFunctionID(DEFAULT_THREAD_POOL_HANDLE, id);
     }
+    // A link that a scan started while the waits above served events brought
+    // a poll timer of its own.
+    DiscardPollTimer();
     CloseECUCom();
 
     DiscardIfLoaded(&iInfPl);

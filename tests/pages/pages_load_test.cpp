@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <atomic>
 #include <map>
+#include <thread>
 
 using namespace pagestest;
 
@@ -205,3 +206,29 @@ TEST_F(SettingsLoad, AFileTheEcuDoesNotTakeWholeEndsWithThePartialLoad)
 }
 
 }  // namespace
+
+// The adapter is unplugged after the third burst: the load stops there and
+// queues no burst into the lost link, so the link has no setting change to
+// report as unsent; the fitter is told that the ECU may hold part of the file.
+TEST_F(SettingsLoad, APortLostInTheMiddleOfALoadEndsItThere)
+{
+    const std::vector<unsigned long long> car = CarFile();
+    const std::string a = dir_ / "a.zorv_par";
+    WriteText(a, SettingsText(car));
+    const Bytes lastOfBurst3 = WordFrame(0xF2BC, static_cast<unsigned>(car[40]));
+    std::thread unplug;
+    std::atomic<int> hit{0};
+    ecu_.setListener([&](const zorvtest::FakeEcuFrame &f) {
+        if (f.bytes == lastOfBurst3 && hit.exchange(1) == 0)
+            unplug = std::thread([this] { ecu_.stop(); });
+    });
+    Load(a);
+    ASSERT_EQ(hit.load(), 1);
+    unplug.join();
+    EXPECT_EQ(LastMessage(),
+              a + "\n" + std::string(73, '=') +
+                  "\nLoading the data failed!\nThe ECU did not take the whole file: it may now "
+                  "hold part of it. Load the file again.");
+    EXPECT_EQ(stUart.ucLost.load(), 1);
+    EXPECT_EQ(shelltest::CtrlText(iMainPl, MAIN_STATUS_BOX), "Connection to the ECU on COM1 lost!");
+}
