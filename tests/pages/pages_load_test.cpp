@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <map>
 #include <thread>
 
@@ -216,15 +217,25 @@ TEST_F(SettingsLoad, APortLostInTheMiddleOfALoadEndsItThere)
     const std::string a = dir_ / "a.zorv_par";
     WriteText(a, SettingsText(car));
     const Bytes lastOfBurst3 = WordFrame(0xF2BC, static_cast<unsigned>(car[40]));
-    std::thread unplug;
+    // 1 once the fake has the last frame of the third burst; 2 when the load
+    // ended without it.
     std::atomic<int> hit{0};
     ecu_.setListener([&](const zorvtest::FakeEcuFrame &f) {
-        if (f.bytes == lastOfBurst3 && hit.exchange(1) == 0)
-            unplug = std::thread([this] { ecu_.stop(); });
+        if (f.bytes == lastOfBurst3)
+            hit.store(1);
+    });
+    // The fake cannot stop itself from its own thread.
+    std::thread unplug([&] {
+        while (hit.load() == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (hit.load() == 1)
+            ecu_.stop();
     });
     Load(a);
-    ASSERT_EQ(hit.load(), 1);
+    int none = 0;
+    hit.compare_exchange_strong(none, 2);
     unplug.join();
+    ASSERT_EQ(hit.load(), 1);
     EXPECT_EQ(LastMessage(),
               a + "\n" + std::string(73, '=') +
                   "\nLoading the data failed!\nThe ECU did not take the whole file: it may now "
