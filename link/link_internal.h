@@ -35,3 +35,12 @@ constexpr int LinkComItem(int port)
 {
     return 31 + port;
 }
+// Opens COM port for the link (8N1, both queues of queueSize) once the serial
+// layer's record of holders gives it to the link; a port another part of the
+// program holds is refused with kComErrInUse and left alone. A failed open
+// gives the port back.
+int LinkOpenPort(int port, long baud, int queueSize);
+// Closes COM port and gives it back when the link holds it; a port the link
+// does not hold is left alone (kComErrInUse when another part holds it,
+// kComErrNotOpen when no one does).
+int LinkClosePort(int port);

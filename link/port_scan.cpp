@@ -268,7 +268,7 @@ int fcTreadComScan(void *data)
             int item = LinkComItem(n);
             MenuMark(item, ATTR_DIMMED, 0);
             MenuMark(item, ATTR_CHECKED, 0);
-            if (OpenCom(n, "") != 0) {
+            if (LinkOpenPort(n, 9600, 512) != 0) {  // a port the OBD reader holds too
                 MenuMark(item, ATTR_BOLD, 0);
                 MenuMark(item, ATTR_DIMMED, 1);
                 LinkSleep(kMissingPortPause);
@@ -276,7 +276,7 @@ int fcTreadComScan(void *data)
             }
             MenuMark(item, ATTR_BOLD, 1);
             if (stUart.ucScanFound.load() != 0) {
-                CloseCom(n);
+                LinkClosePort(n);
                 LinkSleep(kPresentPortPause);
                 continue;
             }
@@ -287,7 +287,7 @@ int fcTreadComScan(void *data)
             } else if (stUart.iStatus.load() == 0 && stUart.iPort.load() == n) {
                 CloseECUCom();
             } else {
-                CloseCom(n);
+                LinkClosePort(n);
             }
         }
         found = stUart.ucScanFound.load() != 0;

@@ -4,6 +4,7 @@
 // (platform/uir); each subsystem that builds one adds its row here, or
 // registers its own and is called from ShellRegisterCallbacks.
 #include "link/link.h"
+#include "obd/obd.h"
 #include "pages/pages.h"
 #include "platform/uir/uir.h"
 #include "shell/app.h"
@@ -33,6 +34,7 @@ constexpr ControlCallback kControlCallbacks[] = {
     {"GETPANNELT_CALLBACK", GETPANNELT_CALLBACK},
     {"SWITCH_CALLBACK", SWITCH_CALLBACK},
     {"ONLINE_PROGRAM_CALLBACK", ONLINE_PROGRAM_CALLBACK},
+    {"OBD_TASK_CALLBACK", OBD_TASK_CALLBACK},
     {"SENSORS_CALLBACK", SENSORS_CALLBACK},
     {"LEVERTYPE_CALLBACK", LEVERTYPE_CALLBACK},
     {"SWTOGAS_CALLBACK", SWTOGAS_CALLBACK},

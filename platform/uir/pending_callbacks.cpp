@@ -15,7 +15,6 @@ constexpr const char *kPendingCallbacks[] = {
     "MANAGE_CALLBACK",
     "MAPRPMTB_CALLBACK",
     "MS_V_CALLBACK",
-    "OBD_TASK_CALLBACK",
     "QSW_CALLBACK",
     "STUDY_CALLBACK",
     "TIMERSTUDAY_VS_CALLBACK",

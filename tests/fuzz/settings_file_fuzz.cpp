@@ -1,6 +1,7 @@
 // libFuzzer target for the settings-file reader: the input is the file's
 // text. A text that is taken holds at least 254 numbers, each one a settings
-// file may hold; a text that is refused leaves the array as it was.
+// file may hold; a text that is refused leaves the array as it was. Seeds:
+// tests/fuzz/seeds/settings_file, which the pages suite reads as well.
 #include "pages/pages.h"
 
 #include <cstddef>

@@ -103,7 +103,7 @@ TEST(SettingsFileRead, ChecksTheWholeFileAndLeavesTheArrayAloneOnAFailure)
 // refused, from the file and from its text alike.
 TEST(SettingsFileRead, TheFuzzSeedsReadAsTheirNamesSay)
 {
-    const std::string seeds = std::string(ZORV_SOURCE_DIR) + "/tests/fuzz/settings_file_seeds";
+    const std::string seeds = std::string(ZORV_SOURCE_DIR) + "/tests/fuzz/seeds/settings_file";
     DIR *d = opendir(seeds.c_str());
     ASSERT_NE(d, nullptr) << seeds;
     int good = 0, bad = 0;
