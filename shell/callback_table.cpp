@@ -10,6 +10,7 @@
 #include "shell/app.h"
 #include "texts/texts.h"
 #include "update/update.h"
+#include "wave/wave.h"
 
 namespace {
 
@@ -35,6 +36,7 @@ constexpr ControlCallback kControlCallbacks[] = {
     {"SWITCH_CALLBACK", SWITCH_CALLBACK},
     {"ONLINE_PROGRAM_CALLBACK", ONLINE_PROGRAM_CALLBACK},
     {"OBD_TASK_CALLBACK", OBD_TASK_CALLBACK},
+    {"WAVEDRAAW_CALLBACK", WAVEDRAAW_CALLBACK},
     {"SENSORS_CALLBACK", SENSORS_CALLBACK},
     {"LEVERTYPE_CALLBACK", LEVERTYPE_CALLBACK},
     {"SWTOGAS_CALLBACK", SWTOGAS_CALLBACK},

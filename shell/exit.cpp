@@ -9,6 +9,7 @@
 #include "platform/ui/ui.h"
 #include "shell/app.h"
 #include "shell/shell_texts.h"
+#include "wave/wave.h"
 
 namespace {
 
@@ -104,6 +105,8 @@ void ExitAllCheck(unsigned char force)
     SwitchOff(iDisplayPl[14], STUDY_TIMER_EXIT);
 
     StopWorker(stTreadPtRpmTB, stTreadPtRpmTB.ucRun.load() != 0, DEFAULT_THREAD_POOL_HANDLE, true);
+    // The wave thread ends (it releases its own id) and a running recording is saved.
+    WaveExitStop();
     // The K-B redraw runs on a pool of its own and releases its own id.
     StopWorker(stTreadReDraw, stTreadReDraw.ucRun.load() != 0, iPoolhandleSecond, false);
     StopWorker(stTreadComScan, stTreadComScan.ucRun.load() == 1, DEFAULT_THREAD_POOL_HANDLE, false);

@@ -21,7 +21,6 @@ constexpr const char *kPendingCallbacks[] = {
     "TPETROLRPMTB_CALLBACK",
     "TPG_CH_CALLBACK",
     "TP_K_B_CALLBACK",
-    "WAVEDRAAW_CALLBACK",
     nullptr,  // end of the table; keeps it well-formed when it is empty
 };
 
