@@ -212,12 +212,12 @@ void WriteTick(int panel, int control)
     int watchdog = 0;
     GetCtrlAttribute(iMainPl, MAIN_TIMER_LINK, ATTR_ENABLED, &watchdog);
     SetCtrlAttribute(iMainPl, MAIN_TIMER_LINK, ATTR_ENABLED, 0);
-    WorkWaitPanel(1);
+    InfPl(1);
     ProcessDrawEvents();
 
     const bool written = WriteLearned();
 
-    WorkWaitPanel(0);
+    InfPl(0);
     ProcessDrawEvents();
     if (written) {
         gRun.bLearnedWritten = true;

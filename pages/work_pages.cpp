@@ -2,25 +2,9 @@
 #include "pages/pages.h"
 #include "pages/work_pages.h"
 
+#include "common/common.h"
 #include "decode/mirror.h"
 #include "link/link.h"
-
-namespace {
-
-void (*gWaitPanel)(unsigned char show) = nullptr;
-
-}  // namespace
-
-void PagesSetWaitPanel(void (*show)(unsigned char show))
-{
-    gWaitPanel = show;
-}
-
-void WorkWaitPanel(unsigned char show)
-{
-    if (gWaitPanel != nullptr)
-        gWaitPanel(show);
-}
 
 void WorkQueueShort(unsigned char cmd)
 {

@@ -1,7 +1,7 @@
-// What the working pages (K-B, self-learning, production record, MAP and
-// MAPRPM tables, injectors check, diagnosis) share among themselves and
-// nobody else uses: their texts, one wording per language, and a few small
-// helpers. User-interface thread.
+// What the page callbacks of this folder share and nobody else uses: the
+// texts of the working pages (K-B, self-learning, production record, MAP and
+// MAPRPM tables, injectors check, diagnosis), one wording per language, and
+// a few small helpers, the guarded writes among them. User-interface thread.
 #pragma once
 
 enum WorkText {
@@ -59,8 +59,6 @@ bool WorkReplyKnown(unsigned char cmd);
 // with "-" and a digit, and is its leading integer (at most six digits
 // read). False, *value unchanged, for anything else.
 bool WorkParseNumber(const char *text, int *value);
-// Shows (1) or removes (0) the wait panel through the shell's hook.
-void WorkWaitPanel(unsigned char show);
 
 // One guarded burst of one word, or of a run of n words from address on.
 void WorkWriteWord(unsigned address, unsigned value);

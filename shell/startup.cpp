@@ -249,7 +249,6 @@ int ShellStartUp(int argc, char **argv, ZorvViewStarter startView)
     DecodeInitMirror();
     // The link lies below the decoder: it is given the decoder's entry.
     LinkSetReplyHandler(CommandExplain);
-    PagesSetWaitPanel(InfPl);
 
     // Zorv-IV.ini may point COM numbers at other devices (ZORV_COMn still wins).
     const ZorvSettings &settings = ZorvSettingsGet();

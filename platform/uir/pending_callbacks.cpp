@@ -6,14 +6,6 @@
 namespace uir {
 
 constexpr const char *kPendingCallbacks[] = {
-    "FILE_CALLBACK",
-    "INJECTORTB_CALLBACK",
-    "LEVERTYPE_CALLBACK",
-    "MODERPMMIN_CALLBACK",
-    "PGASTB_CALLBACK",
-    "SENSORS_CALLBACK",
-    "SWTOGAS_CALLBACK",
-    "TMPTB_CALLBACK",
     nullptr,  // end of the table; keeps it well-formed when it is empty
 };
 

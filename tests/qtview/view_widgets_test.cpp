@@ -121,6 +121,7 @@ TEST_F(ViewTest, PanelOfTheExampleResourceFileIsShown)
 {
     UirRegisterControlCallback("TEST_CTRL_CB", CtrlCb);
     UirRegisterControlCallback("TEST_TIMER_CB", TimerCb);
+    UirRegisterControlCallback("TEST_STARTUP_CB", CtrlCb);
     UirRegisterPanelCallback("TEST_PANEL_CB", PanelCb);
     UirRegisterMenuCallback("TEST_MENU_CB", MenuCb);
     if (!UirIsPendingCallback("PROSS_CALLBACK")) UirRegisterControlCallback("PROSS_CALLBACK", TimerCb);

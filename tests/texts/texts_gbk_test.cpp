@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/common.h"
 #include "link/link_texts.h"
 #include "pages/pages.h"
 #include "pages/work_pages.h"

@@ -67,6 +67,11 @@ inline int TimerCb(int panel, int control, int event, void *, int e1, int e2)
     Rec().Add({'t', panel, control, event, e1, e2, std::this_thread::get_id()});
     return 0;
 }
+// The start-up timer's callback does nothing: its ticks are not recorded.
+inline int StartupCb(int, int, int, void *, int, int)
+{
+    return 0;
+}
 inline int PanelCb(int panel, int event, void *, int e1, int e2)
 {
     Rec().Add({'p', panel, 0, event, e1, e2, std::this_thread::get_id()});
@@ -86,6 +91,7 @@ protected:
         UirClearCallbacks();
         ASSERT_EQ(UirRegisterControlCallback("TEST_CTRL_CB", CtrlCb), kUirOk);
         ASSERT_EQ(UirRegisterControlCallback("TEST_TIMER_CB", TimerCb), kUirOk);
+        ASSERT_EQ(UirRegisterControlCallback("TEST_STARTUP_CB", StartupCb), kUirOk);
         ASSERT_EQ(UirRegisterPanelCallback("TEST_PANEL_CB", PanelCb), kUirOk);
         ASSERT_EQ(UirRegisterMenuCallback("TEST_MENU_CB", MenuCb), kUirOk);
         Rec().Take();

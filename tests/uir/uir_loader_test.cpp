@@ -25,6 +25,7 @@ void RegisterExampleCallbacks()
     UirClearCallbacks();
     ASSERT_EQ(UirRegisterControlCallback("TEST_CTRL_CB", CtrlCb), kUirOk);
     ASSERT_EQ(UirRegisterControlCallback("TEST_TIMER_CB", CtrlCb), kUirOk);
+    ASSERT_EQ(UirRegisterControlCallback("TEST_STARTUP_CB", CtrlCb), kUirOk);
     ASSERT_EQ(UirRegisterPanelCallback("TEST_PANEL_CB", PanelCb), kUirOk);
     ASSERT_EQ(UirRegisterMenuCallback("TEST_MENU_CB", MenuCb), kUirOk);
 }
@@ -100,14 +101,17 @@ TEST_F(UirFile, LabelsStandWhereTheFilePutsThemElseAboveTheControl)
 
 TEST_F(UirFile, PendingCallbackBindsToNothing)
 {
-    ASSERT_TRUE(UirIsPendingCallback("INJECTORTB_CALLBACK"));
+    if (UirPendingCallbackCount() == 0)
+        GTEST_SKIP() << "every callback is built";
+    const std::string name = UirPendingCallbackName(0);
+    const std::string path =
+        Write("pending.uir", Panel(R"([{"id":2,"name":"X_GO","type":"commandButton","callback":")" +
+                                   name + R"("}])"));
     std::shared_ptr<const UirPanel> p;
-    ASSERT_EQ(UirLoadPanel(kExample.c_str(), 14, &p), kUirOk) << UirGetLastError();
-    for (const UirControl &c : p->controls)
-        if (c.name == "MAIN_TIMER_STARTUP") {
-            EXPECT_EQ(c.callbackName, "INJECTORTB_CALLBACK");
-            EXPECT_EQ(c.callback, nullptr);
-        }
+    ASSERT_EQ(UirLoadPanel(path.c_str(), 5, &p), kUirOk) << UirGetLastError();
+    ASSERT_EQ(p->controls.size(), 1u);
+    EXPECT_EQ(p->controls[0].callbackName, name);
+    EXPECT_EQ(p->controls[0].callback, nullptr);
 }
 
 TEST_F(UirFile, MissingFileFailsWithTheFileCode)
@@ -230,7 +234,8 @@ TEST(UirPending, ListHasEachNameOnceAndNamesItselfInOneLine)
 TEST(UirPending, ARegisteredNameOnTheListIsReported)
 {
     UirClearCallbacks();
-    ASSERT_GT(UirPendingCallbackCount(), 0);
+    if (UirPendingCallbackCount() == 0)
+        GTEST_SKIP() << "every callback is built";
     const char *name = UirPendingCallbackName(0);
     EXPECT_EQ(UirPendingNamesRegistered(nullptr), 0);
     ASSERT_EQ(UirRegisterControlCallback(name, CtrlCb), kUirOk);
