@@ -44,8 +44,9 @@ const char *SysErrorText(int status);
 
 // ---- Pauses and clocks ----
 
-// Sleeps for the given time (a plain sleep, no events served). Returns 0, or
-// kSysErrBadArgument for a negative or non-finite time (and does not sleep).
+// Sleeps for the given time (a plain sleep, no events served), at most a year,
+// as DelayWithEventProcessing. Returns 0, or kSysErrBadArgument for a negative
+// or non-finite time (and does not sleep).
 int Delay(double seconds);
 // Monotonic seconds since an arbitrary start; unaffected by clock changes.
 double Timer(void);
