@@ -102,38 +102,32 @@ TEST_F(LinkThread, ThreeWritersFramesArriveWholeAndInOrder)
     a.join();
     b.join();
     c.join();
-    unsigned refused = stUart.uiTxRefused.load();
+    // Each writer waits for the ring to empty before its next frame, so at
+    // most one frame of each (163 bytes) waits at a time: nothing may be
+    // refused, and every frame of every writer arrives, in its order.
+    EXPECT_EQ(stUart.uiTxRefused.load(), 0u);
     EXPECT_TRUE(ecu.waitFor(
-        [refused](const std::vector<zorvtest::FakeEcuFrame> &log) {
-            return log.size() + refused >= 3 * kEach;
-        },
-        20.0));
+        [](const std::vector<zorvtest::FakeEcuFrame> &log) { return log.size() >= 3 * kEach; }, 20.0));
     std::vector<zorvtest::FakeEcuFrame> log = ecu.received();
-    EXPECT_EQ(log.size() + refused, 3u * kEach);
-    int lastShort = -1, lastWord = -1, lastBlock = -1;
+    EXPECT_EQ(log.size(), 3u * kEach);
+    int nextShort = 0, nextWord = 0, nextBlock = 0;
     for (const zorvtest::FakeEcuFrame &f : log) {
         ASSERT_TRUE(f.good);
         if (f.bytes.size() == 4) {
-            int i = f.cmd() - 0x80;
-            EXPECT_GT(i, lastShort);
-            lastShort = i;
+            EXPECT_EQ(f.cmd() - 0x80, nextShort++);
         } else if (f.bytes.size() == 8) {
             ASSERT_EQ(f.cmd(), CMD_WRITE_EEPROM_WORD);
-            int i = f.bytes[5];
-            EXPECT_GT(i, lastWord);
-            lastWord = i;
+            EXPECT_EQ(f.bytes[5], nextWord++);
         } else {
             ASSERT_EQ(f.bytes.size(), 151u);
-            int i = f.bytes[6];
             for (int k = 0; k < 72; ++k)
-                ASSERT_EQ(f.bytes[6 + 2 * k], i);
-            EXPECT_GT(i, lastBlock);
-            lastBlock = i;
+                ASSERT_EQ(f.bytes[6 + 2 * k], nextBlock);
+            ++nextBlock;
         }
     }
-    EXPECT_EQ(lastShort, kEach - 1);
-    EXPECT_EQ(lastWord, kEach - 1);
-    EXPECT_EQ(lastBlock, kEach - 1);
+    EXPECT_EQ(nextShort, kEach);
+    EXPECT_EQ(nextWord, kEach);
+    EXPECT_EQ(nextBlock, kEach);
 }
 
 TEST_F(LinkThread, LongestRepliesReachTheDispatcherWhole)
