@@ -2,7 +2,7 @@
 // a reply too short for its layout is dropped before any case runs.
 #include "decode/decode_internal.h"
 
-#include "shell/shell.h"
+#include "common/common.h"
 
 int iDecodeLayoutBytes(unsigned char code, unsigned char subCode)
 {

@@ -2,10 +2,10 @@
 // themselves, the page indexes and control ids they write, and their texts.
 #pragma once
 
+#include "common/common.h"
+#include "common/page_ids.h"
 #include "decode/decode.h"
 #include "platform/ui/ui.h"
-#include "shell/page_ids.h"
-#include "shell/shell.h"
 
 // Reads a reply's data in order: bytes, and words low byte first. The cursor
 // is 8 bits wide and the data 256 bytes long, so it never leaves them.

@@ -3,7 +3,7 @@
 // when nothing is at fault and when the ECU has cleared its faults.
 #include "decode/decode_internal.h"
 
-#include "shell/shell.h"
+#include "common/common.h"
 
 namespace {
 

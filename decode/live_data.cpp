@@ -3,9 +3,8 @@
 // their controls only when they changed; the mirror is stored first.
 #include "decode/decode_internal.h"
 
+#include "common/common.h"
 #include "pages/pages.h"
-#include "shell/shell.h"
-#include "texts/texts.h"
 
 namespace {
 

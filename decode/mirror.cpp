@@ -1,5 +1,5 @@
 // The settings mirror and the decoder's other outputs.
-#include "decode/decode.h"
+#include "decode/mirror.h"
 
 EcuInf stInf;
 StudyInf stStudy;
@@ -10,6 +10,7 @@ unsigned char stSensor[15] = {};
 std::atomic<int> stGasOut[8] = {};
 std::atomic<unsigned char> ucWaveUpDate{0};
 std::atomic<int> iInjCheckCylinders{0xFFFF};
+std::atomic<unsigned char> ucSensorsReplied{0};
 
 void DecodeInitMirror(void)
 {

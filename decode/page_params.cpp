@@ -3,9 +3,8 @@
 // page. Each word goes into the mirror and then into its control.
 #include "decode/decode_internal.h"
 
+#include "common/common.h"
 #include "pages/pages.h"
-#include "shell/shell.h"
-#include "texts/texts.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 // timers run and which controls are dimmed.
 #include "decode/decode_internal.h"
 
+#include "common/common.h"
 #include "pages/pages.h"
 #include "platform/threads/threads.h"
-#include "shell/shell.h"
 
 namespace {
 

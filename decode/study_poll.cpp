@@ -4,8 +4,8 @@
 // built-in body of the injector type and fuel.
 #include "decode/decode_internal.h"
 
+#include "common/common.h"
 #include "pages/pages.h"
-#include "shell/shell.h"
 
 namespace {
 

@@ -2,9 +2,8 @@
 // acknowledgements the program acts on (restore defaults, block writes).
 #include "decode/decode_internal.h"
 
+#include "common/common.h"
 #include "pages/pages.h"
-#include "shell/shell.h"
-#include "texts/texts.h"
 
 namespace {
 

@@ -18,14 +18,18 @@ void SendShort(int port, unsigned char header, unsigned char cmd)
 
 }  // namespace
 
-void BooLoaderPCSelfStart(int port, int baud)
+int BooLoaderPCSelfStart(int port, int baud)
 {
     (void)baud;  // the bootloader listens at 19200 only
+    if (port < 1 || port > 99) {
+        MessagePopup("系统信息", "无效的COM!");
+        return -1;
+    }
     CloseCom(port);
     LinkSleep(0.020);
     if (OpenComConfig(port, "", 19200, 0, 8, 1, 1024, 1024) != 0) {
         MessagePopup("系统信息", "无效的COM!");
-        return;
+        return -1;
     }
     FlushInQ(port);
     FlushOutQ(port);
@@ -34,4 +38,5 @@ void BooLoaderPCSelfStart(int port, int baud)
     SendShort(port, HDR_BOOT_ALT, CMD_ENTER_BOOTLOADER);
     SendShort(port, HDR_BOOT_ALT, CMD_ENTER_BOOTLOADER);
     CloseCom(port);
+    return 0;
 }

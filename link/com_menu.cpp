@@ -4,9 +4,9 @@
 #include "link/link_internal.h"
 #include "link/link_texts.h"
 
+#include "common/common.h"
 #include "platform/sys/sys.h"
 #include "platform/ui/ui.h"
-#include "shell/shell.h"
 
 #include <cstdio>
 

@@ -170,7 +170,9 @@ void WriteEEPROMOneByOne(unsigned char n, unsigned addr, const int *words);
 unsigned char TxBufWaitEmpty(void);
 
 // Sends the bootloader-entry frames straight to COM port (always at 19200).
-void BooLoaderPCSelfStart(int port, int baud);
+// Returns 0 when they went out; -1, after the invalid-port message and with
+// no byte sent, for a port outside 1..99 or one that does not open.
+int BooLoaderPCSelfStart(int port, int baud);
 // The on-screen change-over switch: left click (3) sends CMD_SWITCH 0x0050,
 // right double click (6) 0x3500; other events nothing.
 int SWITCH_CALLBACK(int panel, int control, int event, void *callbackData, int eventData1,
@@ -187,6 +189,11 @@ int LinkStart(void);
 void LinkStopThread(void);
 // Wakes the link thread from its sleep (new bytes queued, a flag changed).
 void LinkWake(void);
+// Where the link thread hands each good frame with header 0x0F: the reply
+// decoder's CommandExplain, which the shell installs at start-up (the link
+// lies below the decoder). Until one is installed the replies are dropped.
+typedef void (*EcuReplyHandler)(const EcuFrame *frame);
+void LinkSetReplyHandler(EcuReplyHandler handler);
 
 // The receive parser, as the link thread runs it on stUart: feeds n bytes,
 // calls onFrame with a stable copy of each good frame (0x0F and 0xF3

@@ -81,12 +81,12 @@ constexpr LinkTexts kTurkish = {
     "COM Scan Start,Please Wait...",
     "COM Scan Stop.",
     "Yaz?l?m, Lütfen bekleyin Bu Port tar?yor ... ",
-    "Yazılım COM1 - COM15 üzerinde ECU iletişimini algılayamıyor, \nYazılım çevrimdışı "
-    "çalışacak, tüm iletişim olayları geçersiz!",
+    "Yaz?l?m COM1 - COM15 üzerinde ECU ileti?imini alg?layam?yor, \nYaz?l?m ?evrimd??? "
+    "?al??acak, tüm ileti?im olaylar? ge?ersiz!",
     "Yaz?l?m ?evrimd??? ?al??t? olacak , Tüm ileti?im etkinliklerini ge?ersiz!",
-    "COM otomatik tarama işlevi hemen başlatılacak!",
-    "COM%d açılamıyor!",
-    "ECU bağlantısı meşgul: bir ayar gönderilmedi, lütfen tekrar deneyin!",
+    "COM otomatik tarama i?levi hemen ba?lat?lacak!",
+    "COM%d a??lam?yor!",
+    "ECU ba?lant?s? me?gul: bir ayar g?nderilmedi, lütfen tekrar deneyin!",
 };
 
 constexpr LinkTexts kGerman = {
@@ -102,7 +102,7 @@ constexpr LinkTexts kGerman = {
     "indirekt gearbeitet, alle Nachrichtenereignisse sind ungültig",
     "Software wird unter indirekt gearbeitet, alle Nachrichtenereignisse sind ungültig!",
     "Die Funktion des COM Auto-Ansehens wird sofort angefangen!",
-    "COM%d kann nicht geöffnet werden!",
+    "COM%d kann nicht ge?ffnet werden!",
     "Die ECU-Verbindung ist belegt: ein Parameter wurde nicht gesendet, bitte erneut versuchen!",
 };
 
@@ -117,11 +117,11 @@ constexpr LinkTexts kSpanish = {
     "COM Scan Stop.",
     "El software está explorando este puerto, espere por favor.",
     "El software no detecta la comunicación con la ECU en COM1 - COM15, \nEl software trabajará "
-    "fuera de línea, ¡todos los eventos de comunicación son inválidos!",
-    "¡El software trabajará fuera de línea, todos los eventos de comunicación son inválidos!",
-    "¡La exploración automática de los COM comenzará de inmediato!",
-    "¡No se puede abrir COM%d!",
-    "El enlace con la ECU está ocupado: un parámetro no se envió, ¡inténtelo de nuevo!",
+    "fuera de línea, ?todos los eventos de comunicación son inválidos!",
+    "?El software trabajará fuera de línea, todos los eventos de comunicación son inválidos!",
+    "?La exploración automática de los COM comenzará de inmediato!",
+    "?No se puede abrir COM%d!",
+    "El enlace con la ECU está ocupado: un parámetro no se envió, ?inténtelo de nuevo!",
 };
 
 constexpr LinkTexts kPortuguese = {
@@ -134,12 +134,12 @@ constexpr LinkTexts kPortuguese = {
     "COM Scan Start,Please Wait...",
     "COM Scan Stop.",
     "O software está verificando esta porta, por favor aguarde.",
-    "O software não detecta a comunicação com a ECU em COM1 - COM15, \nO software trabalhará "
-    "fora de linha, todos os eventos de comunicação são inválidos!",
-    "O software vai trabalhar fora de linha, todos os eventos de comunicação são inválidos!",
-    "A verificação automática das COM será iniciada imediatamente!",
-    "Não é possível abrir COM%d!",
-    "A ligação à ECU está ocupada: um parâmetro não foi enviado, tente novamente!",
+    "O software n?o detecta a comunica??o com a ECU em COM1 - COM15, \nO software trabalhará "
+    "fora de linha, todos os eventos de comunica??o s?o inválidos!",
+    "O software vai trabalhar fora de linha, todos os eventos de comunica??o s?o inválidos!",
+    "A verifica??o automática das COM será iniciada imediatamente!",
+    "N?o é possível abrir COM%d!",
+    "A liga??o à ECU está ocupada: um par?metro n?o foi enviado, tente novamente!",
 };
 
 constexpr LinkTexts kPolish = {
@@ -151,14 +151,14 @@ constexpr LinkTexts kPolish = {
     "Informacje o systemie ",
     "COM Scan Start,Please Wait...",
     "COM Scan Stop.",
-    "Oprogramowanie skanuje ten port, proszę czekać.",
-    "Oprogramowanie nie wykrywa komunikacji z ECU na COM1 - COM15, \nOprogramowanie będzie "
-    "pracować w trybie offline, wszystkie zdarzenia komunikacyjne są nieważne!",
-    "Oprogramowanie będzie pracować w trybie offline, wszystkie zdarzenia komunikacyjne są "
-    "nieważne!",
-    "Automatyczne skanowanie portów COM rozpocznie się natychmiast!",
-    "Nie można otworzyć COM%d!",
-    "Połączenie z ECU jest zajęte: parametr nie został wysłany, spróbuj ponownie!",
+    "Oprogramowanie skanuje ten port, prosz? czeka?.",
+    "Oprogramowanie nie wykrywa komunikacji z ECU na COM1 - COM15, \nOprogramowanie b?dzie "
+    "pracowa? w trybie offline, wszystkie zdarzenia komunikacyjne s? niewa?ne!",
+    "Oprogramowanie b?dzie pracowa? w trybie offline, wszystkie zdarzenia komunikacyjne s? "
+    "niewa?ne!",
+    "Automatyczne skanowanie portów COM rozpocznie si? natychmiast!",
+    "Nie mo?na otworzy? COM%d!",
+    "Po??czenie z ECU jest zaj?te: parametr nie zosta? wys?any, spróbuj ponownie!",
 };
 
 constexpr LinkTexts kCzech = {
@@ -169,12 +169,12 @@ constexpr LinkTexts kCzech = {
     "Systémové informace",
     "COM Scan Start,Please Wait...",
     "COM Scan Stop.",
-    "Software prohledává tento port, čekejte prosím.",
-    "Software nedetekuje komunikaci s ECU na COM1 - COM15, \nSoftware bude pracovat v režimu "
-    "offline, všechny komunikační události jsou neplatné!",
-    "Software bude pracovat v režimu offline, všechny komunikační události jsou neplatné!",
-    "Automatické prohledávání portů COM bude okamžitě spuštěno!",
-    "COM%d nelze otevřít!",
+    "Software prohledává tento port, ?ekejte prosím.",
+    "Software nedetekuje komunikaci s ECU na COM1 - COM15, \nSoftware bude pracovat v re?imu "
+    "offline, v?echny komunika?ní události jsou neplatné!",
+    "Software bude pracovat v re?imu offline, v?echny komunika?ní události jsou neplatné!",
+    "Automatické prohledávání port? COM bude okam?itě spu?těno!",
+    "COM%d nelze otev?ít!",
     "Spojení s ECU je obsazeno: parametr nebyl odeslán, zkuste to znovu!",
 };
 
@@ -186,13 +186,13 @@ constexpr LinkTexts kCroatian = {
     "System Information ",
     "COM Scan Start,Please Wait...",
     "COM Scan Stop.",
-    "Softver pretražuje ovaj port, molimo pričekajte.",
-    "Softver ne može otkriti komunikaciju s ECU na COM1 - COM15, \nSoftver će raditi izvan "
-    "mreže, svi komunikacijski događaji su nevažeći!",
-    "Softver će raditi izvan mreže, svi komunikacijski događaji su nevažeći!",
-    "Automatsko pretraživanje COM portova počinje odmah!",
-    "COM%d se ne može otvoriti!",
-    "Veza s ECU je zauzeta: parametar nije poslan, pokušajte ponovno!",
+    "Softver pretra?uje ovaj port, molimo pri?ekajte.",
+    "Softver ne mo?e otkriti komunikaciju s ECU na COM1 - COM15, \nSoftver ?e raditi izvan "
+    "mre?e, svi komunikacijski doga?aji su neva?e?i!",
+    "Softver ?e raditi izvan mre?e, svi komunikacijski doga?aji su neva?e?i!",
+    "Automatsko pretra?ivanje COM portova po?inje odmah!",
+    "COM%d se ne mo?e otvoriti!",
+    "Veza s ECU je zauzeta: parametar nije poslan, poku?ajte ponovno!",
 };
 
 // By language code; 5 has no language of its own.

@@ -7,12 +7,11 @@
 // without waking it.
 #include "link/link_internal.h"
 
-#include "decode/decode.h"
+#include "common/common.h"
 #include "platform/serial/serial.h"
 #include "platform/sys/sys.h"
 #include "platform/threads/threads.h"
 #include "platform/ui/ui.h"
-#include "shell/shell.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -24,6 +23,8 @@ TreadCtl stTreadComTxRxTask;
 std::atomic<unsigned char> ucComTxRxTask_Wait{0};
 
 namespace {
+
+std::atomic<EcuReplyHandler> gReplyHandler{nullptr};
 
 constexpr int kRxPerPass = 201;            // bytes taken in per pass
 constexpr double kStallSeconds = 3.0;      // a pass held up this long drops the frame under way
@@ -56,8 +57,9 @@ void LinkGoodFrame(const EcuFrame *frame)
 {
     int timer = iAutoGetDataAsyTimeID.load();
     SetAsyncTimerAttribute(timer, ASYNC_ATTR_ENABLED, 0);
-    if (frame->ucHeader == ucSlaveHeader)
-        CommandExplain(frame);
+    EcuReplyHandler handler = gReplyHandler.load();
+    if (frame->ucHeader == ucSlaveHeader && handler != nullptr)
+        handler(frame);
     SetAsyncTimerAttribute(timer, ASYNC_ATTR_ENABLED, 1);
     if (stUart.ucPageWait.load() != 0 && frame->ucCmd == stUart.ucPageCmd.load()) {
         stUart.ucPageWait.store(0);
@@ -228,6 +230,11 @@ int LinkThreadId(void)
 {
     std::lock_guard<std::mutex> lk(gStartMx);
     return stTreadComTxRxTask.iFunID.load();
+}
+
+void LinkSetReplyHandler(EcuReplyHandler handler)
+{
+    gReplyHandler.store(handler);
 }
 
 int LinkStart(void)

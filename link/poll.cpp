@@ -6,10 +6,10 @@
 // status line.
 #include "link/link_internal.h"
 
-#include "decode/decode.h"
+#include "common/common.h"
+#include "decode/mirror.h"
 #include "platform/threads/threads.h"
 #include "platform/ui/ui.h"
-#include "shell/shell.h"
 
 std::atomic<int> iAutoGetDataAsyTimeID{-1};
 std::atomic<unsigned char> ucTabAutoCheck{0};

@@ -6,10 +6,10 @@
 #include "link/link_internal.h"
 #include "link/link_texts.h"
 
+#include "common/common.h"
 #include "platform/serial/serial.h"
 #include "platform/threads/threads.h"
 #include "platform/ui/ui.h"
-#include "shell/shell.h"
 
 #include <cstdio>
 #include <mutex>

@@ -5,8 +5,8 @@
 #include "link/link_internal.h"
 #include "link/link_texts.h"
 
+#include "common/common.h"
 #include "platform/ui/ui.h"
-#include "shell/shell.h"
 
 #include <cstdio>
 #include <cstring>

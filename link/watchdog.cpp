@@ -3,8 +3,8 @@
 // page handshake for the active page again. User-interface thread.
 #include "link/link_internal.h"
 
+#include "common/common.h"
 #include "platform/ui/ui.h"
-#include "shell/shell.h"
 
 int GETPANNELT_CALLBACK(int panel, int control, int event, void *callbackData, int eventData1,
                         int eventData2)

@@ -3,10 +3,10 @@
 // table words in three bursts.
 #include "pages/pages.h"
 
+#include "common/page_ids.h"
 #include "link/link.h"
 #include "platform/sys/sys.h"
 #include "platform/ui/ui.h"
-#include "shell/page_ids.h"
 
 TreadCtl stTreadPtRpmTB;
 

@@ -4,13 +4,13 @@
 // restored its defaults.
 #include "pages/pages.h"
 
-#include "decode/decode.h"
+#include "common/common.h"
+#include "common/page_ids.h"
+#include "decode/mirror.h"
 #include "link/link.h"
 #include "platform/sys/sys.h"
 #include "platform/ui/ui.h"
 #include "platform/uir/uir.h"
-#include "shell/page_ids.h"
-#include "shell/shell.h"
 
 #include <cstdio>
 #include <mutex>

@@ -3,11 +3,11 @@
 // one-pass redraw thread on a pool of its own.
 #include "pages/pages.h"
 
-#include "decode/decode.h"
+#include "common/common.h"
+#include "common/page_ids.h"
+#include "decode/mirror.h"
 #include "platform/threads/threads.h"
 #include "platform/ui/ui.h"
-#include "shell/page_ids.h"
-#include "shell/shell.h"
 
 #include <mutex>
 

@@ -1,7 +1,7 @@
 // The builders and the default-table writers on the program's own pages.
 #include "pages/pages.h"
 
-#include "shell/shell.h"
+#include "common/common.h"
 
 void SwtoGasItemAdd(void)
 {

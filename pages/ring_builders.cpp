@@ -3,8 +3,8 @@
 // User-interface thread, before the event loop.
 #include "pages/pages.h"
 
+#include "common/page_ids.h"
 #include "platform/ui/ui.h"
-#include "shell/page_ids.h"
 
 namespace {
 

@@ -1,14 +1,15 @@
-// The application shell of Zorv-IV beyond its globals (shell/shell.h): the
-// start-up and its timer, the orderly exit, fitting the panels to the
+// The application shell of Zorv-IV, on top of every subsystem: the start-up
+// and its timer (which calls the others' builders and installs the decoder
+// as the link's reply handler), the orderly exit, fitting the panels to the
 // monitor, the wait panel and the tab highlight, and the Help and Tools
-// menus.
+// menus. What the subsystems share with it (panel handles, language code,
+// busy screen) is in common/common.h.
 //
-// Thread rules: everything here runs on the user-interface thread, except
-// ScreenLock (shell/shell.h), which any thread may call. The callbacks keep
-// the names under which the resource file binds them.
+// Thread rules: everything here runs on the user-interface thread. The
+// callbacks keep the names under which the resource file binds them.
 #pragma once
 
-#include "shell/shell.h"
+#include "common/common.h"
 
 // ---- Start-up ----
 
@@ -24,9 +25,9 @@ typedef int (*ZorvViewStarter)(int argc, char **argv);
 // The body of the program's main: registers the callbacks, starts the
 // engine (and the view, when startView is not null), loads the main window
 // and its pages, prepares them, shows the splash picture, runs the event
-// loop and exits in order. Returns 0 after the event loop has ended, -1 when
-// the engine, the view or the main panel cannot be had (the reason goes to
-// standard error).
+// loop (not when an exit was confirmed during the start-up) and exits in
+// order. Returns 0 after the event loop has ended, -1 when the engine, the
+// view or the main panel cannot be had (the reason goes to standard error).
 int ZorvMain(int argc, char **argv, ZorvViewStarter startView);
 // The start-up of ZorvMain up to the event loop: 0, or -1 as above. Tests run
 // the loop themselves after it.

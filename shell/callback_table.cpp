@@ -8,6 +8,7 @@
 #include "platform/uir/uir.h"
 #include "shell/app.h"
 #include "texts/texts.h"
+#include "update/update.h"
 
 namespace {
 
@@ -31,12 +32,17 @@ constexpr ControlCallback kControlCallbacks[] = {
     {"DISPME_CALLBACK", DISPME_CALLBACK},
     {"GETPANNELT_CALLBACK", GETPANNELT_CALLBACK},
     {"SWITCH_CALLBACK", SWITCH_CALLBACK},
+    {"ONLINE_PROGRAM_CALLBACK", ONLINE_PROGRAM_CALLBACK},
 };
 
 constexpr PanelCallback kPanelCallbacks[] = {
     {"MAINPL_CALLBACK", MAINPL_CALLBACK},
     {"ABOUT_PL_CALLBACK", ABOUT_PL_CALLBACK},
     {"STEPPL_CALLBACK", STEPPL_CALLBACK},
+    // The resource file binds MPL_CALLBACK to the update dialog; its
+    // alternative, which restarts the program, is registered all the same.
+    {"MPL_CALLBACK", MPL_CALLBACK},
+    {"MPL_CALLBACK_New", MPL_CALLBACK_New},
 };
 
 constexpr MenuCallback kMenuCallbacks[] = {
@@ -47,6 +53,7 @@ constexpr MenuCallback kMenuCallbacks[] = {
     {"TOOLS_CALLBACK", TOOLS_CALLBACK},
     {"COM_CALLBACK", COM_CALLBACK},
     {"LanguageCALLBACK", LanguageCALLBACK},
+    {"UPDATE_CALLBACK", UPDATE_CALLBACK},
 };
 
 }  // namespace
@@ -57,4 +64,5 @@ void ShellRegisterCallbacks(void)
     for (const PanelCallback &c : kPanelCallbacks) UirRegisterPanelCallback(c.pcName, c.pfn);
     for (const MenuCallback &c : kMenuCallbacks) UirRegisterMenuCallback(c.pcName, c.pfn);
     PagesRegisterCallbacks();
+    UpdateSetExitRoutine(ExitAllCheck);
 }

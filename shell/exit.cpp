@@ -1,13 +1,13 @@
 // The orderly exit and the three ways the fitter or the system asks for it.
 #include <atomic>
 
+#include "common/page_ids.h"
 #include "link/link.h"
 #include "pages/pages.h"
 #include "platform/sys/sys.h"
 #include "platform/threads/threads.h"
 #include "platform/ui/ui.h"
 #include "shell/app.h"
-#include "shell/page_ids.h"
 #include "shell/shell_texts.h"
 
 namespace {

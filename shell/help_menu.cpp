@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "common/page_ids.h"
 #include "platform/sys/settings.h"
 #include "platform/sys/sys.h"
 #include "platform/ui/ui.h"
 #include "shell/app.h"
-#include "shell/page_ids.h"
 #include "shell/shell_texts.h"
 
 namespace {

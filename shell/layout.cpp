@@ -4,9 +4,9 @@
 // again later. User-interface thread, before the main window is first shown.
 #include <algorithm>
 
+#include "common/page_ids.h"
 #include "platform/ui/ui.h"
 #include "shell/app.h"
-#include "shell/page_ids.h"
 
 ScreenSize stScreen = {0, 0};
 
@@ -87,7 +87,9 @@ void MainScreenSizeSet(void)
     Put(p, MAIN_TAB_CANVAS, ATTR_LEFT, 0);
     Put(p, MAIN_TAB_CANVAS, ATTR_TOP, 40);
     Put(p, MAIN_BOTTOM_LEFT, ATTR_LEFT, 1);
-    int panelHeight = PanelAttr(p, ATTR_HEIGHT);
+    // The menu bar takes the top of the panel's height and the controls stand
+    // below it: what they have is the height less the bar.
+    int panelHeight = PanelAttr(p, ATTR_HEIGHT) - PanelAttr(p, ATTR_MENU_HEIGHT);
     int panelWidth = PanelAttr(p, ATTR_WIDTH);
     int boxTop = Attr(p, MAIN_BOTTOM_LEFT, ATTR_TOP);
     PutSize(p, MAIN_TAB_CANVAS, ATTR_HEIGHT, boxTop - Attr(p, MAIN_TAB_CANVAS, ATTR_TOP));
@@ -98,7 +100,9 @@ void MainScreenSizeSet(void)
     Put(p, MAIN_STATUS_BOX, ATTR_TOP, Attr(p, MAIN_BOTTOM_LEFT, ATTR_TOP) + 2);
     Put(p, MAIN_STATUS_BOX, ATTR_LEFT, boxWidth + 2);
     PutSize(p, MAIN_STATUS_BOX, ATTR_WIDTH, panelWidth - boxWidth - 1);
-    PutSize(p, MAIN_STATUS_BOX, ATTR_HEIGHT, Attr(p, MAIN_BOTTOM_LEFT, ATTR_HEIGHT));
+    // Two pixels lower than the frame beside it, so two pixels shorter: its
+    // bottom edge stays on the panel.
+    PutSize(p, MAIN_STATUS_BOX, ATTR_HEIGHT, Attr(p, MAIN_BOTTOM_LEFT, ATTR_HEIGHT) - 2);
 }
 
 // The tab control gives its pages the room below its row of tabs; the

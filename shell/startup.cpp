@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "common/page_ids.h"
 #include "decode/decode.h"
 #include "link/link.h"
 #include "pages/pages.h"
@@ -15,7 +16,6 @@
 #include "platform/ui/ui.h"
 #include "platform/uir/uir.h"
 #include "shell/app.h"
-#include "shell/page_ids.h"
 #include "texts/texts.h"
 
 TableMenuItems sTPXtRpmTb = {0, 0};
@@ -235,7 +235,10 @@ void ShellSetSplashSeconds(double seconds)
 int ZorvMain(int argc, char **argv, ZorvViewStarter startView)
 {
     if (ShellStartUp(argc, argv, startView) < 0) return -1;
-    RunUserInterface();
+    // An exit confirmed while the start-up served events (an end of task
+    // during the splash) has discarded the main window already: a loop now
+    // would keep a process without windows.
+    if (iMainPl != -1) RunUserInterface();
     ExitAllCheck(1);
     return 0;
 }
@@ -245,6 +248,8 @@ int ShellStartUp(int argc, char **argv, ZorvViewStarter startView)
     // Start values that the replies compare against (0xFF: no interval and
     // no temperature shown yet).
     DecodeInitMirror();
+    // The link lies below the decoder: it is given the decoder's entry.
+    LinkSetReplyHandler(CommandExplain);
 
     // Zorv-IV.ini may point COM numbers at other devices (ZORV_COMn still wins).
     const ZorvSettings &settings = ZorvSettingsGet();

@@ -314,7 +314,7 @@ int main(int argc, char **argv)
 
     std::ostringstream src;
     src << "// Generated from texts/catalogue.txt and texts/words.txt. Do not edit.\n"
-           "#include \"texts/texts.h\"\n\n#include \"shell/ids.h\"\n\n"
+           "#include \"texts/texts.h\"\n\n#include \"common/ids.h\"\n\n"
            "constexpr TextSlot TextCatalogue[TEXT_SLOT_COUNT] = {\n";
     int slot = 0;
     for (const auto &[number, line] : slots) {

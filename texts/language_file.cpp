@@ -2,10 +2,10 @@
 // User-interface thread only.
 #include "texts/texts.h"
 
+#include "common/common.h"
 #include "link/link.h"
 #include "platform/sys/sys.h"
 #include "platform/ui/ui.h"
-#include "shell/shell.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 
 #include <cstdio>
 
+#include "common/common.h"
 #include "pages/pages.h"
 #include "platform/ui/ui.h"
 #include "platform/ui/ui_view.h"
-#include "shell/shell.h"
 
 namespace {
 

@@ -5,15 +5,11 @@
 // removed menu item or a label that does not fit leaves the rest untouched.
 #include "texts/texts.h"
 
+#include "common/common.h"
+#include "common/page_ids.h"
+#include "decode/mirror.h"
 #include "pages/pages.h"
 #include "platform/ui/ui.h"
-#include "shell/page_ids.h"
-#include "shell/shell.h"
-
-int iBallID = -1;
-int iLocationID = -1;
-int iInjDefaultTimerID = -1;
-std::atomic<unsigned char> ucSensorsReplied{0};
 
 namespace {
 

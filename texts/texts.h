@@ -6,13 +6,14 @@
 // Thread rules: the catalogue and the word tables are constant and may be
 // read from any thread. The language file, the menu callback, the text pass,
 // the fitting routines and the ring refills run on the user-interface thread
-// only. ucLanguage (shell/shell.h) is the one language byte; other threads
-// read it without a lock. iBallID and iInjDefaultTimerID are written once by
-// the first text pass, before the link starts, and only read afterwards.
+// only. ucLanguage (common/common.h) is the one language byte; other threads
+// read it without a lock.
 //
 // The texts are UTF-8, as the toolkit shows them; every one of them is held
 // by the GBK code page, a letter that GBK lacks standing as "?".
 #pragma once
+
+#include "common/common.h"
 
 #include <atomic>
 #include <string>
@@ -138,15 +139,9 @@ void LanguageStartUp(void);
 // main window (0, or the toolkit's negative code).
 int LanguageUsefulInfAdd(void);
 
-// Created by the first text pass, -1 before.
-extern int iBallID;             // the round marker LED on the MAP page
-extern int iLocationID;         // a hidden text control on the MAP page
-extern int iInjDefaultTimerID;  // the parked timer on the Sensors page
-
-// Set to 1 by the decoder when a Sensors page reply has put the ECU's level
-// thresholds into Sensors controls 16, 15, 14, 13; from then on the text pass
-// leaves them alone (before it, it shows 1.0, 2.0, 3.0 and 4.0 V).
-extern std::atomic<unsigned char> ucSensorsReplied;
+// The ids of what the first pass creates (iBallID, iLocationID,
+// iInjDefaultTimerID) are in common/common.h; the pass leaves the level
+// thresholds alone once ucSensorsReplied (decode/mirror.h) is set.
 
 // Fits ctrl's label into the gap between the reference edge (refCtrl's left
 // edge, or its right edge when afterRef is not 0) and ctrl's left edge,

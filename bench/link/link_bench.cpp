@@ -47,7 +47,7 @@ void StopLink()
 void LinkPollingCpu(benchmark::State &state)
 {
     std::string link = ZorvTempPath("bench-ecu");
-    std::string program = std::string(ZORV_STAGE_DIR) + "/zorv-fake-ecu";
+    const std::string program = ZORV_FAKE_ECU_PROGRAM;
     pid_t child = fork();
     if (child == 0) {
         execl(program.c_str(), program.c_str(), "--pty-link", link.c_str(),

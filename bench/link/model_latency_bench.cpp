@@ -7,12 +7,12 @@
 // GetCtrlVal on the main window's speed control gives the new value.
 // Counters p50_ms, p99_ms, max_ms (the check for the value sleeps 20 us
 // between looks, which bounds the resolution).
+#include "common/common.h"
+#include "common/ids.h"
 #include "decode/decode.h"
 #include "link/link.h"
 #include "pages/pages.h"
 #include "platform/ui/ui.h"
-#include "shell/ids.h"
-#include "shell/shell.h"
 #include "tests/fakes/ecu/fake_ecu.h"
 #include "tests/shell/shell_support.h"
 

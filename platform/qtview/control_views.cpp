@@ -317,7 +317,10 @@ void CtrlView::ShowContextMenu(QPoint globalPos)
     // This view may be gone when exec returns: only the ids are used after it.
     int chosen = 0;
     QObject::connect(&menu, &QMenu::triggered, &menu, [&chosen](QAction *a) { chosen = a->data().toInt(); });
-    menu.exec(globalPos);
+    {
+        ModalScope scope(&menu);
+        menu.exec(globalPos);
+    }
     if (chosen != 0) {
         UiInputPickCtrlMenuItem(panel, id, chosen);
     }

@@ -33,9 +33,11 @@ QImage PanelImage(int panel, Rect area, int maxWidth, int maxHeight)
     if (pv == nullptr) return QImage();
     for (PanelView *any : view->Panels()) any->RefreshStale();
     QWidget *surface = pv->Surface();
-    int w = 0, h = 0;
-    if (GetPanelAttribute(panel, ATTR_WIDTH, &w) < 0 || GetPanelAttribute(panel, ATTR_HEIGHT, &h) < 0)
+    int w = 0, h = 0, menu = 0;
+    if (GetPanelAttribute(panel, ATTR_WIDTH, &w) < 0 || GetPanelAttribute(panel, ATTR_HEIGHT, &h) < 0 ||
+        GetPanelAttribute(panel, ATTR_MENU_HEIGHT, &menu) < 0)
         return QImage();
+    h -= menu;  // the controls' surface lies below the menu bar
     if (w <= 0 || h <= 0) return QImage();
     if (surface->size() != QSize(w, h)) surface->resize(w, h);
     QPixmap pix = surface->grab(QRect(0, 0, w, h));
@@ -117,9 +119,9 @@ int PrintPanelView(int panel, const char *fileName, int, int, int interactive)
             printer.setOutputFileName(file);
         }
         if (interactive && fileName != nullptr && fileName[0] == '\0') {
-            QPrintDialog dlg(&printer, QApplication::activeWindow());
+            QPrintDialog dlg(&printer, nullptr);
             dlg.setObjectName(QStringLiteral("zorv-print-popup"));
-            if (dlg.exec() != QDialog::Accepted) return 0;  // the user cancelled: no failure
+            if (ExecModal(dlg) != QDialog::Accepted) return 0;  // the user cancelled: no failure
         }
         QPainter painter;
         if (!painter.begin(&printer)) return -1;

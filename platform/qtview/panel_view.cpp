@@ -42,14 +42,16 @@ PanelView::PanelView(int handle, int parent, QWidget *host)
 
 PanelView::~PanelView() { ctrls_.clear(); }
 
+// The bar takes the top of the panel's own height (ATTR_MENU_HEIGHT); the
+// controls' surface is the rest below it.
 int PanelView::MenuHeight() const
 {
-    return menuBar_ != nullptr ? menuBar_->sizeHint().height() : 0;
+    return menuBar_ != nullptr ? MenuBarHeight() : 0;
 }
 
 void PanelView::LayoutInside()
 {
-    int mh = MenuHeight();
+    int mh = std::min(MenuHeight(), height());
     if (menuBar_ != nullptr) menuBar_->setGeometry(0, 0, width(), mh);
     surface_->setGeometry(0, mh, width(), std::max(0, height() - mh));
 }
@@ -111,8 +113,7 @@ void PanelView::Refresh()
         left_ = left;
         width_ = w;
         height_ = h;
-        int mh = MenuHeight();
-        setGeometry(left, top - mh, std::max(1, w), std::max(1, h + mh));
+        setGeometry(left, top, std::max(1, w), std::max(1, h));
         applied_.restart();
     }
     LayoutInside();
@@ -166,7 +167,7 @@ void PanelView::moveEvent(QMoveEvent *event)
     QWidget::moveEvent(event);
     if (!TopLevel() || !event->spontaneous() || !isVisible()) return;
     if (applied_.elapsed() < kSettleMs) return;
-    int top = geometry().top() + MenuHeight();
+    int top = geometry().top();
     int left = geometry().left();
     if (top == top_ && left == left_) return;
     top_ = top;
@@ -180,7 +181,7 @@ void PanelView::resizeEvent(QResizeEvent *event)
     LayoutInside();
     if (!TopLevel() || !event->spontaneous() || !isVisible()) return;
     if (applied_.elapsed() < kSettleMs) return;
-    int h = height() - MenuHeight();
+    int h = height();
     int w = width();
     if (h == height_ && w == width_) return;
     height_ = h;
@@ -208,7 +209,6 @@ void PanelView::RefreshMenuBar()
             actions_.clear();
             menuShape_.clear();
             menuBarHandle_ = 0;
-            if (shown_) setGeometry(left_, top_, std::max(1, width_), std::max(1, height_));
             LayoutInside();
         }
         return;
@@ -220,7 +220,6 @@ void PanelView::RefreshMenuBar()
         shape.push_back(e.parent);
         shape.push_back(e.kind);
     }
-    int oldMh = MenuHeight();
     if (menuBar_ == nullptr || bar != menuBarHandle_ || shape != menuShape_) {
         if (menuBar_ != nullptr) {
             menuBar_->hide();
@@ -276,11 +275,6 @@ void PanelView::RefreshMenuBar()
         QFont f = a->font();
         f.setBold(e.bold != 0);
         a->setFont(f);
-    }
-    if (MenuHeight() != oldMh && shown_) {
-        int mh = MenuHeight();
-        setGeometry(left_, top_ - mh, std::max(1, width_), std::max(1, height_ + mh));
-        applied_.restart();
     }
     LayoutInside();
 }

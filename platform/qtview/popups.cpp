@@ -13,6 +13,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <cstring>
 
@@ -30,7 +31,8 @@ void PutText(UiPopupReply *reply, const QString &text)
     reply->text[n] = '\0';
 }
 
-QWidget *PopupParent()
+// The window a pop-up stands over: the modal one in front, else the active one.
+QWidget *FrontWindow()
 {
     QWidget *w = QApplication::activeModalWidget();
     if (w == nullptr) w = QApplication::activeWindow();
@@ -44,7 +46,7 @@ class ButtonsDialog : public QDialog {
 public:
     ButtonsDialog(const QString &title, const QString &message, const std::vector<QString> &buttons,
                   bool input, int maxLength, int enterButton, int escapeButton)
-        : QDialog(PopupParent()), enter_(enterButton), escape_(escapeButton)
+        : QDialog(nullptr), enter_(enterButton), escape_(escapeButton)
     {
         setWindowTitle(title);
         setObjectName(QStringLiteral("zorv-popup"));
@@ -112,7 +114,7 @@ QString StartDirectory(const char *dir)
 int FilePopup(const UiPopupRequest *rq, UiPopupReply *reply)
 {
     QString start = StartDirectory(rq->defaultDirectory);
-    QFileDialog dlg(PopupParent(), QString::fromUtf8(rq->title), start);
+    QFileDialog dlg(nullptr, QString::fromUtf8(rq->title), start);
     dlg.setObjectName(QStringLiteral("zorv-file-popup"));
     dlg.setOption(QFileDialog::DontUseNativeDialog, true);
     dlg.setOption(QFileDialog::ReadOnly, rq->allowMakeDirectory == 0);
@@ -141,7 +143,7 @@ int FilePopup(const UiPopupRequest *rq, UiPopupReply *reply)
             if (QDir(d) != QDir(start)) dlg.setDirectory(start);
         });
     }
-    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) {
+    if (ExecModal(dlg) != QDialog::Accepted || dlg.selectedFiles().isEmpty()) {
         reply->result = VAL_NO_FILE_SELECTED;
         return 0;
     }
@@ -153,13 +155,13 @@ int FilePopup(const UiPopupRequest *rq, UiPopupReply *reply)
 
 int DirectoryPopup(const UiPopupRequest *rq, UiPopupReply *reply)
 {
-    QFileDialog dlg(PopupParent(), QString::fromUtf8(rq->title), StartDirectory(rq->defaultDirectory));
+    QFileDialog dlg(nullptr, QString::fromUtf8(rq->title), StartDirectory(rq->defaultDirectory));
     dlg.setObjectName(QStringLiteral("zorv-dir-popup"));
     dlg.setOption(QFileDialog::DontUseNativeDialog, true);
     dlg.setOption(QFileDialog::ShowDirsOnly, true);
     dlg.setOption(QFileDialog::ReadOnly, rq->allowMakeDirectory == 0);
     dlg.setFileMode(QFileDialog::Directory);
-    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) {
+    if (ExecModal(dlg) != QDialog::Accepted || dlg.selectedFiles().isEmpty()) {
         reply->result = 0;
         return 0;
     }
@@ -169,6 +171,28 @@ int DirectoryPopup(const UiPopupRequest *rq, UiPopupReply *reply)
 }
 
 }  // namespace
+
+ModalScope::ModalScope(QWidget *window)
+{
+    if (auto *dialog = qobject_cast<QDialog *>(window)) {
+        // Over the front window without belonging to it: the window system
+        // keeps the dialog above it, and Qt drops the link when it goes.
+        QWidget *front = FrontWindow();
+        if (front != nullptr && front != window && front->windowHandle() != nullptr) {
+            dialog->winId();
+            if (QWindow *handle = dialog->windowHandle()) handle->setTransientParent(front->windowHandle());
+        }
+    }
+    seq_ = View::Get()->EnterModal(window);
+}
+
+ModalScope::~ModalScope() { View::Get()->LeaveModal(seq_); }
+
+int ExecModal(QDialog &dialog)
+{
+    ModalScope scope(&dialog);
+    return dialog.exec();
+}
 
 int PresentPopup(const UiPopupRequest *rq, UiPopupReply *reply)
 {
@@ -182,20 +206,20 @@ int PresentPopup(const UiPopupRequest *rq, UiPopupReply *reply)
     switch (rq->kind) {
     case UI_POPUP_MESSAGE: {
         ButtonsDialog dlg(title, message, {QStringLiteral("OK")}, false, 0, 1, 1);
-        dlg.exec();
+        ExecModal(dlg);
         reply->result = 0;
         return 0;
     }
     case UI_POPUP_CONFIRM: {
         ButtonsDialog dlg(title, message, {QStringLiteral("Yes"), QStringLiteral("No")}, false, 0, 1, 2);
-        reply->result = dlg.exec() == 1 ? 1 : 0;
+        reply->result = ExecModal(dlg) == 1 ? 1 : 0;
         return 0;
     }
     case UI_POPUP_PROMPT: {
         ButtonsDialog dlg(title, message, {QStringLiteral("OK"), QStringLiteral("Cancel")}, true,
                           rq->maxResponseLength, 1, 2);
         dlg.FocusInput(true);
-        if (dlg.exec() == 1) {
+        if (ExecModal(dlg) == 1) {
             PutText(reply, dlg.Text().left(std::max(0, rq->maxResponseLength)));
             reply->result = 1;
         }
@@ -208,7 +232,7 @@ int PresentPopup(const UiPopupRequest *rq, UiPopupReply *reply)
         ButtonsDialog dlg(title, message, buttons, input, rq->maxResponseLength, rq->enterButton,
                           rq->escapeButton);
         dlg.FocusInput((rq->inputFlags & VAL_GENERIC_POPUP_INPUT_FOCUS) != 0);
-        int code = dlg.exec();
+        int code = ExecModal(dlg);
         reply->result = code >= 1 && code <= 3 ? code : 0;
         if (input) PutText(reply, dlg.Text().left(std::max(0, rq->maxResponseLength)));
         return 0;

@@ -3,6 +3,7 @@
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QMenuBar>
 #include <QScreen>
 
 #include <algorithm>
@@ -22,6 +23,7 @@ QString defaultFamily;                 // guarded by fontMu
 std::map<std::string, QString> families;  // model font name -> family; guarded by fontMu
 
 std::atomic<int> monTop{0}, monLeft{0}, monWidth{1024}, monHeight{768};
+std::atomic<int> menuBarPx{22};
 
 void RememberScreen(QScreen *screen)
 {
@@ -50,6 +52,13 @@ void InitFontsAndScreens()
     }
     QScreen *primary = QGuiApplication::primaryScreen();
     RememberScreen(primary);
+    {
+        // One line of menus, as every panel's bar shows them.
+        QMenuBar bar;
+        bar.setNativeMenuBar(false);
+        bar.addMenu(QStringLiteral("File"));
+        menuBarPx.store(std::max(1, bar.sizeHint().height()));
+    }
     static bool connected = false;
     if (!connected) {
         connected = true;
@@ -64,6 +73,8 @@ void InitFontsAndScreens()
                          [](QScreen *s) { RememberScreen(s); });
     }
 }
+
+int MenuBarHeight() { return menuBarPx.load(); }
 
 void MonitorGeometry(int *top, int *left, int *width, int *height)
 {

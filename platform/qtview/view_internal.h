@@ -21,6 +21,7 @@
 
 #include "platform/ui/ui_view.h"
 
+class QDialog;
 class QLabel;
 class QMenuBar;
 
@@ -45,6 +46,9 @@ void MonitorGeometry(int *top, int *left, int *width, int *height);
 
 // Raises and activates a window (raising where the platform can).
 void BringToFront(QWidget *window);
+
+// The height of a panel's menu bar, measured once on the Qt thread. Any thread.
+int MenuBarHeight();
 
 // Strings read from the model; "" when the read fails.
 std::string CtrlString(int panel, int control, int attribute);
@@ -218,6 +222,29 @@ private:
     std::map<int, QAction *> actions_;
 };
 
+// ---------------------------------------------------------------- modal loops
+
+// Every modal loop of the view (pop-ups, file, folder and print dialogs,
+// context menus) runs inside a ModalScope around the window it shows:
+// - the window has no parent widget, so that no panel owns it: a dialog stands
+//   over the front window as that window's transient only;
+// - panels discarded while any such loop runs are deleted only after the
+//   outermost loop has returned (their widgets may be on the stack below it);
+// - when the run-time engine closes, loops opened before are cancelled.
+class ModalScope {
+public:
+    explicit ModalScope(QWidget *window);
+    ~ModalScope();
+    ModalScope(const ModalScope &) = delete;
+    ModalScope &operator=(const ModalScope &) = delete;
+
+private:
+    quint64 seq_;
+};
+
+// exec() of a parentless dialog inside a ModalScope.
+int ExecModal(QDialog &dialog);
+
 // ---------------------------------------------------------------- the view
 
 class View : public QObject {
@@ -244,6 +271,12 @@ public:
     void WakeLoop();
     void WaitEvents(double maxSeconds);
     void Changed();
+    // Any thread: cancels the modal loops open now (see ModalScope).
+    void ClosePopups();
+
+    // ModalScope's side.
+    quint64 EnterModal(QWidget *window);
+    void LeaveModal(quint64 seq);
 
 protected:
     bool event(QEvent *event) override;
@@ -258,6 +291,14 @@ private:
 
     bool attached_ = false;
     std::map<int, QPointer<PanelView>> panels_;
+    struct Modal {
+        QPointer<QWidget> window;
+        quint64 seq;
+    };
+    std::vector<Modal> modals_;            // innermost last
+    std::vector<QPointer<PanelView>> doomed_;  // discarded during a modal loop
+    std::atomic<quint64> modalSeq_{0};     // modal loops opened so far
+    std::atomic<quint64> closeUpTo_{0};    // loops up to this one are to be cancelled
     std::vector<int> popups_;
     int waitCursor_ = 0;
     int activePanel_ = 0;

@@ -2,6 +2,7 @@
 // process events, and the draining of the model's changes into widgets.
 #include <QApplication>
 #include <QCursor>
+#include <QDialog>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QStyleFactory>
@@ -20,6 +21,7 @@ namespace {
 
 const QEvent::Type kWakeEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
 const QEvent::Type kChangedEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
+const QEvent::Type kClosePopupsEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
 
 class QuitEvent : public QEvent {
 public:
@@ -69,6 +71,8 @@ int HookPrintPanel(void *, int panel, const char *fileName, int scope, int area,
     return PrintPanelView(panel, fileName, scope, area, interactive);
 }
 void HookDrawNow(void *) { View::Get()->PaintNow(); }
+void HookClosePopups(void *) { View::Get()->ClosePopups(); }
+int HookMenuBarHeight(void *) { return MenuBarHeight(); }
 
 }  // namespace
 
@@ -108,6 +112,8 @@ int View::Attach()
     hooks.savePanelPicture = HookSavePicture;
     hooks.printPanel = HookPrintPanel;
     hooks.drawNow = HookDrawNow;
+    hooks.closePopups = HookClosePopups;
+    hooks.menuBarHeight = HookMenuBarHeight;
     quitPending_ = false;
     attached_ = true;
     int r = UiAttachView(&hooks);
@@ -154,6 +160,20 @@ bool View::event(QEvent *e)
         if (!frameTimer_.isActive()) {
             qint64 since = frameClock_.elapsed();
             frameTimer_.start(static_cast<int>(std::max<qint64>(kBatchMs, kFrameMs - since)));
+        }
+        return true;
+    }
+    if (e->type() == kClosePopupsEvent) {
+        quint64 upTo = closeUpTo_.load();
+        std::vector<QPointer<QWidget>> open;
+        for (auto it = modals_.rbegin(); it != modals_.rend(); ++it)
+            if (it->seq <= upTo) open.push_back(it->window);
+        for (QPointer<QWidget> &w : open) {
+            if (!w) continue;
+            if (auto *dialog = qobject_cast<QDialog *>(w.data()))
+                dialog->reject();
+            else
+                w->close();
         }
         return true;
     }
@@ -222,6 +242,33 @@ void View::WakeLoop()
 void View::Changed()
 {
     if (!changedPosted_.exchange(true)) QCoreApplication::postEvent(this, new QEvent(kChangedEvent));
+}
+
+// Any thread, perhaps with the model's lock held: only posts.
+void View::ClosePopups()
+{
+    closeUpTo_.store(modalSeq_.load());
+    QCoreApplication::postEvent(this, new QEvent(kClosePopupsEvent));
+}
+
+quint64 View::EnterModal(QWidget *window)
+{
+    quint64 seq = ++modalSeq_;
+    modals_.push_back(Modal{window, seq});
+    return seq;
+}
+
+void View::LeaveModal(quint64 seq)
+{
+    modals_.erase(std::remove_if(modals_.begin(), modals_.end(), [seq](const Modal &m) { return m.seq == seq; }),
+                  modals_.end());
+    if (!modals_.empty()) return;
+    // Back in the loop that was running before the first one: what was
+    // discarded meanwhile is no longer on any stack.
+    std::vector<QPointer<PanelView>> doomed;
+    doomed.swap(doomed_);
+    for (QPointer<PanelView> &pv : doomed)
+        if (pv) pv->deleteLater();
 }
 
 void View::WaitEvents(double maxSeconds)
@@ -412,7 +459,10 @@ void View::DropPanel(int handle)
     if (pv) {
         pv->hide();
         pv->setParent(nullptr);
-        pv->deleteLater();
+        if (modals_.empty())
+            pv->deleteLater();
+        else
+            doomed_.push_back(pv);
     }
 }
 

@@ -16,6 +16,7 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -63,12 +64,20 @@ void SysWaitChild(std::shared_ptr<SysChild> child)
         if (child->cancelled) return;
         pid = child->pid;
     }
+    // Waits for the end without reaping, so that the pid stays the child's
+    // (a zombie) until the table records the end: TerminateExecutable never
+    // signals a pid that the system has given to another process.
+    siginfo_t info;
+    int waited;
+    do {
+        waited = waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT);
+    } while (waited < 0 && errno == EINTR);
+    std::lock_guard<std::mutex> lock(t.mutex);
     int raw = 0;
     pid_t got;
     do {
         got = waitpid(pid, &raw, 0);
     } while (got < 0 && errno == EINTR);
-    std::lock_guard<std::mutex> lock(t.mutex);
     child->done = true;
     if (got < 0) child->lost = true;
     else if (WIFEXITED(raw)) child->status = WEXITSTATUS(raw);
@@ -93,7 +102,9 @@ bool SysFileInPath(const char *name)
     return false;
 }
 
-int SysSpawn(const char *const argv[], pid_t *pid)
+// outputFd >= 0: the child's standard output and error go there and its
+// standard input comes from /dev/null.
+int SysSpawn(const char *const argv[], pid_t *pid, int outputFd = -1)
 {
     posix_spawn_file_actions_t actions;
     posix_spawnattr_t attr;
@@ -101,6 +112,11 @@ int SysSpawn(const char *const argv[], pid_t *pid)
     if (posix_spawnattr_init(&attr) != 0) {
         posix_spawn_file_actions_destroy(&actions);
         return kSysErrNoResources;
+    }
+    if (outputFd >= 0) {
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_adddup2(&actions, outputFd, 1);
+        posix_spawn_file_actions_adddup2(&actions, outputFd, 2);
     }
     // Only the standard streams pass to the child, whatever our other
     // descriptors say about close-on-exec.
@@ -137,11 +153,10 @@ int SysSpawn(const char *const argv[], pid_t *pid)
 
 }  // namespace
 
-int LaunchExecutableEx(const char *const argv[], int windowState, int *handle)
+namespace {
+
+int SysLaunch(const char *const argv[], int outputFd, int *handle)
 {
-    if (!argv || !argv[0] || !argv[0][0]) return kSysErrBadArgument;
-    if (windowState < kSysWindowHidden || windowState > kSysWindowMaximized)
-        return kSysErrBadArgument;
     SysChildTable &t = Children();
     auto child = std::make_shared<SysChild>();
     try {
@@ -150,7 +165,7 @@ int LaunchExecutableEx(const char *const argv[], int windowState, int *handle)
         return kSysErrNoResources;
     }
     pid_t pid = 0;
-    int status = SysSpawn(argv, &pid);
+    int status = SysSpawn(argv, &pid, outputFd);
     std::lock_guard<std::mutex> lock(t.mutex);
     if (status != kSysOk) child->cancelled = true;
     else child->pid = pid;
@@ -163,14 +178,57 @@ int LaunchExecutableEx(const char *const argv[], int windowState, int *handle)
     return kSysOk;
 }
 
-int LaunchExecutableEx(const std::vector<std::string> &argv, int windowState, int *handle)
+}  // namespace
+
+int LaunchExecutableEx(const char *const argv[], int windowState, int *handle)
 {
-    if (argv.empty()) return kSysErrBadArgument;
+    if (!argv || !argv[0] || !argv[0][0]) return kSysErrBadArgument;
+    if (windowState < kSysWindowHidden || windowState > kSysWindowMaximized)
+        return kSysErrBadArgument;
+    return SysLaunch(argv, -1, handle);
+}
+
+int LaunchExecutableToFile(const char *const argv[], const char *outputFile, int *handle)
+{
+    if (!argv || !argv[0] || !argv[0][0] || !outputFile || !outputFile[0] || !handle)
+        return kSysErrBadArgument;
+    int fd = open(outputFile, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) return SysStatusFromErrno(errno);
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        return kSysErrNotRegular;
+    }
+    int status = SysLaunch(argv, fd, handle);
+    close(fd);
+    return status;
+}
+
+namespace {
+
+// The vector as a null-terminated array of pointers into it.
+std::vector<const char *> SysArgPointers(const std::vector<std::string> &argv)
+{
     std::vector<const char *> pointers;
     pointers.reserve(argv.size() + 1);
     for (const std::string &arg : argv) pointers.push_back(arg.c_str());
     pointers.push_back(nullptr);
-    return LaunchExecutableEx(pointers.data(), windowState, handle);
+    return pointers;
+}
+
+}  // namespace
+
+int LaunchExecutableToFile(const std::vector<std::string> &argv, const std::string &outputFile,
+                           int *handle)
+{
+    if (argv.empty()) return kSysErrBadArgument;
+    return LaunchExecutableToFile(SysArgPointers(argv).data(), outputFile.c_str(), handle);
+}
+
+int LaunchExecutableEx(const std::vector<std::string> &argv, int windowState, int *handle)
+{
+    if (argv.empty()) return kSysErrBadArgument;
+    return LaunchExecutableEx(SysArgPointers(argv).data(), windowState, handle);
 }
 
 int ExecutableHasTerminated(int handle)
@@ -199,6 +257,18 @@ int WaitForExecutable(int handle, double timeoutSeconds, int *exitStatus)
     }
     if (child->lost) return kSysErrIo;
     if (exitStatus) *exitStatus = child->status;
+    return kSysOk;
+}
+
+int TerminateExecutable(int handle)
+{
+    SysChildTable &t = Children();
+    std::lock_guard<std::mutex> lock(t.mutex);
+    auto it = t.byHandle.find(handle);
+    if (it == t.byHandle.end()) return kSysErrBadHandle;
+    // Under the lock the waiter has not reaped the child yet, so the pid is still its own.
+    if (!it->second->done && kill(it->second->pid, SIGKILL) != 0 && errno != ESRCH)
+        return SysStatusFromErrno(errno);
     return kSysOk;
 }
 

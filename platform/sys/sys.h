@@ -186,12 +186,22 @@ enum SysWindowState {
 // below, which the caller must retire.
 int LaunchExecutableEx(const char *const argv[], int windowState, int *handle);
 int LaunchExecutableEx(const std::vector<std::string> &argv, int windowState, int *handle);
+// The same with the program's standard output and standard error going into
+// outputFile (made with mode 0600, or emptied; a symbolic link or a
+// non-regular file is refused) and its standard input from /dev/null. The
+// program is always followed: handle must not be null.
+int LaunchExecutableToFile(const char *const argv[], const char *outputFile, int *handle);
+int LaunchExecutableToFile(const std::vector<std::string> &argv, const std::string &outputFile,
+                           int *handle);
 // 1 when the program has ended, 0 while it runs, or a negative code.
 int ExecutableHasTerminated(int handle);
 // Sleeps until the program ends or timeoutSeconds pass (negative: no limit).
 // Returns 0 with *exitStatus (may be null) = its exit code 0..255, or 128 +
 // the signal number when a signal ended it; kSysErrTimeout while it still runs.
 int WaitForExecutable(int handle, double timeoutSeconds, int *exitStatus);
+// Ends a followed program at once (SIGKILL); its end is then awaited as any
+// other. 0 also when it had ended already; kSysErrBadHandle for no such handle.
+int TerminateExecutable(int handle);
 // Releases a handle. A program still running goes on, unfollowed.
 int RetireExecutableHandle(int handle);
 

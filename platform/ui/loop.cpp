@@ -431,6 +431,7 @@ void CloseRunTimeEngine(void)
     CancelWaitingPopups();
     {
         Lock lock(m.mu);
+        if (m.viewOn && m.hooks.closePopups != nullptr) m.hooks.closePopups(m.hooks.ctx);
         std::vector<int> all = m.panelOrder;
         for (int h : all)
             if (Panel *p = FindPanel(h); p != nullptr && p->parent == 0) DiscardPanelLocked(h);

@@ -320,6 +320,19 @@ int CopyText(const std::string &text, char *buffer, int bufferSize)
     return r;
 }
 
+// ---------------------------------------------------------------- menu bar
+
+int MenuBarHeight()
+{
+    Model &m = M();
+    if (m.viewOn && m.hooks.menuBarHeight != nullptr) {
+        int h = m.hooks.menuBarHeight(m.hooks.ctx);
+        if (h >= 0) return h;
+    }
+    // Without a view: one line of the menu font with its margins.
+    return 22;
+}
+
 // ---------------------------------------------------------------- text size
 
 void Measure(const std::string &text, const std::string &font, int pointSize, int bold, int *w,

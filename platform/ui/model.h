@@ -337,6 +337,8 @@ void FitTextToSize(Control &c);
 void Measure(const std::string &text, const std::string &font, int pointSize, int bold, int *w,
              int *h);
 void RemoveControl(Panel &p, int id);
+// The height of a panel's menu bar: the view's, else a fixed estimate. Lock held.
+int MenuBarHeight();
 
 // Values and attributes of one control, as code sets them (no event).
 int SetNumLocked(Panel &p, Control &c, double v);

@@ -585,6 +585,7 @@ int GetPanelAttr(int panel, int attr, const AO &o)
     case ATTR_ACTIVE: return PutInt(o, m.activePanel == panel ? 1 : 0);
     case ATTR_PANEL_PARENT: return PutInt(o, p->parent);
     case ATTR_PANEL_MENU_BAR: return PutInt(o, p->menuBar);
+    case ATTR_MENU_HEIGHT: return PutInt(o, p->menuBar > 0 ? MenuBarHeight() : 0);
     case ATTR_RESOURCE_ID: return PutInt(o, p->resId);
     case ATTR_CONSTANT_NAME: return PutString(o, p->constName);
     case ATTR_CALLBACK_NAME: return PutString(o, p->cbName);

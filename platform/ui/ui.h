@@ -265,6 +265,10 @@ inline Rect MakeRect(int top, int left, int height, int width) { return Rect{top
 #define ATTR_PANEL_MENU_BAR 3041      // read-only: menu bar handle (0 when none)
 #define ATTR_RESOURCE_ID 3042         // read-only: panel's resource id (0 when made by NewPanel)
 #define ATTR_CONSTANT_NAME 3043       // read-only string: name given in the resource file
+// read-only: the pixels the panel's menu bar takes at the top of the panel's
+// height (0 without one). Controls stand below it: their top 0 is the bar's
+// bottom edge, so they have the panel's height less this.
+#define ATTR_MENU_HEIGHT 3044
 // Label.
 #define ATTR_LABEL_TEXT 3050          // control label; button caption; table row/column label
 #define ATTR_LABEL_VISIBLE 3051
@@ -343,7 +347,8 @@ inline Rect MakeRect(int top, int left, int height, int width) { return Rect{top
 // Returns 1 (success) or 0. Safe to call again.
 int InitRunTimeEngine(int argc, char **argv);
 // Ends the model: discards every panel and menu bar, answers waiting
-// pop-ups with cancel. The event loop, if running, ends.
+// pop-ups with cancel and ends those on screen as cancelled. The event loop,
+// if running, ends.
 void CloseRunTimeEngine(void);
 
 // Event loop. RunUserInterface serves events on the calling thread (which

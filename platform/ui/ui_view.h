@@ -22,11 +22,11 @@
 //
 // Hooks run as follows. runLoop, waitEvents, presentPopup, savePanelPicture,
 // printPanel and drawNow: on the user-interface thread, no model lock held;
-// they may call into the model. wakeLoop, quitLoop and changed: on any
-// thread, possibly with the model's lock held: they must only post to the
-// view's loop and never call the model. monitorRect and measureText: on any
-// thread with the model's lock held; they must not call the model. A null
-// hook means "not offered".
+// they may call into the model. wakeLoop, quitLoop, changed and closePopups:
+// on any thread, possibly with the model's lock held: they must only post to
+// the view's loop and never call the model. monitorRect, measureText and
+// menuBarHeight: on any thread with the model's lock held; they must not call
+// the model. A null hook means "not offered".
 #pragma once
 
 #include "platform/ui/ui.h"
@@ -81,6 +81,11 @@ struct UiViewHooks {
     int (*printPanel)(void *ctx, int panel, const char *fileName, int scope, int area,
                       int interactive);
     void (*drawNow)(void *ctx);
+    // The run-time engine closes: every pop-up shown at this time ends as if
+    // cancelled (its presentPopup returns the cancel answer).
+    void (*closePopups)(void *ctx);
+    // Pixels that a panel's menu bar takes at the top of the panel.
+    int (*menuBarHeight)(void *ctx);
 };
 
 // Attaches (copies the hooks) or, with null, detaches the view. Attaching

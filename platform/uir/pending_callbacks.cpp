@@ -18,11 +18,8 @@ constexpr const char *kPendingCallbacks[] = {
     "MANAGE_CALLBACK",
     "MAPRPMTB_CALLBACK",
     "MODERPMMIN_CALLBACK",
-    "MPL_CALLBACK",
-    "MPL_CALLBACK_New",
     "MS_V_CALLBACK",
     "OBD_TASK_CALLBACK",
-    "ONLINE_PROGRAM_CALLBACK",
     "PGASTB_CALLBACK",
     "QSW_CALLBACK",
     "SENSORS_CALLBACK",
@@ -33,7 +30,6 @@ constexpr const char *kPendingCallbacks[] = {
     "TPETROLRPMTB_CALLBACK",
     "TPG_CH_CALLBACK",
     "TP_K_B_CALLBACK",
-    "UPDATE_CALLBACK",
     "WAVEDRAAW_CALLBACK",
     nullptr,  // end of the table; keeps it well-formed when it is empty
 };

@@ -7,15 +7,16 @@
 #include <thread>
 #include <vector>
 
+#include "common/page_ids.h"
 #include "link/link.h"
 #include "pages/pages.h"
 #include "platform/threads/threads.h"
 #include "platform/ui/ui_test_driver.h"
 #include "shell/app.h"
-#include "shell/page_ids.h"
 #include "tests/decode/decode_support.h"
 #include "tests/fakes/pty/fake_pty.h"
 #include "tests/shell/shell_support.h"
+#include "tests/texts/gbk.h"
 #include "texts/texts.h"
 
 using namespace decodetest;
@@ -135,6 +136,25 @@ TEST_F(DecodeInjectorType, ADeclinedChangePutsTheRingBackAndSendsNothing)
     EXPECT_EQ(Ring(SENSORS_INJECTOR_TYPE), 3);
     EXPECT_EQ(stUart.ucTxWr.load(), before);
     EXPECT_EQ(shelltest::Popups().size(), 1u);
+}
+
+TEST_F(DecodeInjectorType, TheConfirmationIsHeldByGbkInEveryLanguage)
+{
+    stInf.iInjectorType.store(3);
+    for (unsigned char lang : {0, 1, 2, 3, 4, 6, 7, 8, 9, 10, 11}) {
+        ucLanguage.store(lang);
+        shelltest::ClearPopups();
+        shelltest::AnswerConfirm(0);
+        SetCtrlVal(Page(SENSORS), SENSORS_INJECTOR_TYPE, 5);
+        PTRPMTB_CALLBACK(Page(SENSORS), SENSORS_INJECTOR_TYPE, EVENT_VAL_CHANGED, nullptr, 0, 0);
+        const std::vector<shelltest::Popup> popups = shelltest::Popups();
+        EXPECT_EQ(popups.size(), 1u) << int(lang);
+        for (const shelltest::Popup &p : popups) {
+            EXPECT_TRUE(textstest::FitsGbk(p.title.c_str())) << int(lang) << ": " << p.title;
+            EXPECT_TRUE(textstest::FitsGbk(p.message.c_str())) << int(lang) << ": " << p.message;
+        }
+    }
+    ucLanguage.store(LANG_ENGLISH);
 }
 
 TEST_F(DecodeInjectorType, AnotherTypeEmptiesHidesAndDimsTheGenericRings)

@@ -6,12 +6,12 @@
 #include <memory>
 #include <vector>
 
+#include "common/page_ids.h"
 #include "pages/pages.h"
 #include "platform/threads/threads.h"
 #include "platform/ui/ui_test_driver.h"
 #include "platform/uir/uir.h"
 #include "shell/app.h"
-#include "shell/page_ids.h"
 #include "tests/decode/decode_support.h"
 #include "tests/shell/shell_support.h"
 

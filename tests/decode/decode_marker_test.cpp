@@ -3,10 +3,10 @@
 // beyond the breakpoints; axes that give no position leave it where it is.
 #include <gtest/gtest.h>
 
+#include "common/page_ids.h"
 #include "pages/pages.h"
-#include "shell/page_ids.h"
-#include "texts/texts.h"
 #include "tests/decode/decode_support.h"
+#include "texts/texts.h"
 
 using namespace decodetest;
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "common/page_ids.h"
 #include "link/link.h"
 #include "pages/pages.h"
 #include "shell/app.h"
-#include "shell/page_ids.h"
 #include "tests/decode/decode_support.h"
 #include "tests/shell/shell_support.h"
 

@@ -1,12 +1,12 @@
 #include "tests/decode/decode_support.h"
 
+#include "common/page_ids.h"
 #include "link/link.h"
 #include "pages/pages.h"
 #include "platform/ui/ui_test_driver.h"
 #include "shell/app.h"
-#include "shell/page_ids.h"
-#include "texts/texts.h"
 #include "tests/shell/shell_support.h"
+#include "texts/texts.h"
 
 #include <gtest/gtest.h>
 

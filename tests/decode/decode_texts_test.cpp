@@ -1,33 +1,18 @@
-// The decoder's texts: the language a code selects, the rows the Parts quote,
+// The decoder's texts: the language a code selects, rows that stand word for word,
 // and that every text is held by the GBK code page.
 #include <gtest/gtest.h>
-
-#include <iconv.h>
 
 #include <cstring>
 #include <string>
 
+#include "common/common.h"
 #include "decode/decode.h"
 #include "decode/decode_internal.h"
-#include "shell/shell.h"
+#include "tests/texts/gbk.h"
 
 namespace {
 
-bool FitsGbk(const char *text)
-{
-    iconv_t cd = iconv_open("GBK", "UTF-8");
-    if (cd == reinterpret_cast<iconv_t>(-1))
-        return false;
-    std::string in(text);
-    char out[4096];
-    char *src = in.data();
-    size_t srcLeft = in.size();
-    char *dst = out;
-    size_t dstLeft = sizeof out;
-    const size_t r = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
-    iconv_close(cd);
-    return r != static_cast<size_t>(-1) && srcLeft == 0;
-}
+using textstest::FitsGbk;
 
 const unsigned char kLanguages[] = {0, 1, 2, 3, 4, 6, 7, 8, 9, 10, 11};
 

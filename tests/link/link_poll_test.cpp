@@ -2,13 +2,13 @@
 // with the link running against the fake ECU and the window in the model.
 #include "tests/link/link_support.h"
 
+#include "common/common.h"
 #include "decode/decode.h"
 #include "link/link.h"
 #include "platform/sys/sys.h"
 #include "platform/threads/threads.h"
 #include "platform/ui/ui.h"
 #include "platform/ui/ui_test_driver.h"
-#include "shell/shell.h"
 #include "tests/fakes/ecu/fake_ecu.h"
 
 #include <gtest/gtest.h>

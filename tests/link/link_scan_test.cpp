@@ -2,12 +2,12 @@
 // COM15 are pointed at fake ECUs, silent or wrong devices, or at nothing.
 #include "tests/link/link_support.h"
 
+#include "common/common.h"
 #include "link/link.h"
 #include "platform/serial/serial.h"
 #include "platform/sys/sys.h"
 #include "platform/threads/threads.h"
 #include "platform/ui/ui.h"
-#include "shell/shell.h"
 #include "tests/fakes/ecu/fake_ecu.h"
 
 #include <gtest/gtest.h>

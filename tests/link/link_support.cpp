@@ -1,13 +1,12 @@
 #include "tests/link/link_support.h"
 #include "tests/link/link_state.h"
 
-#include "decode/decode.h"
+#include "common/common.h"
 #include "platform/sys/sys.h"
 #include "platform/threads/threads.h"
 #include "platform/ui/ui.h"
 #include "platform/ui/ui_test_driver.h"
 #include "platform/uir/uir.h"
-#include "shell/shell.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -35,10 +34,8 @@ int Responder(void *, const UiPopupRequest *request, UiPopupReply *reply)
     return 0;
 }
 
-}  // namespace
-
-// The recording dispatcher: the suites link it in place of the decoder's.
-void CommandExplain(const EcuFrame *frame)
+// The recording dispatcher: the link hands it the frames in place of the decoder.
+void RecordReply(const EcuFrame *frame)
 {
     linktest::Decoded d;
     d.t = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -49,6 +46,8 @@ void CommandExplain(const EcuFrame *frame)
     }
     gCv.notify_all();
 }
+
+}  // namespace
 
 // The recording busy screen.
 void ScreenLock(unsigned char on)
@@ -225,6 +224,7 @@ void UnloadWindow()
 void ResetLink()
 {
     ResetLinkState();
+    LinkSetReplyHandler(RecordReply);
     ClearDecoded();
     {
         std::lock_guard<std::mutex> lk(gMx);

@@ -1,7 +1,7 @@
 // Support of the link suites: a recording reply dispatcher in place of the
-// decoder, a recording busy screen, the main window with its menu bar and tab
-// pages loaded from a small resource file of the test's own, and resetting
-// the link's globals between tests.
+// decoder (installed by ResetLink), a recording busy screen, the main window
+// with its menu bar and tab pages loaded from a small resource file of the
+// test's own, and resetting the link's globals between tests.
 #pragma once
 
 #include "link/link.h"
@@ -48,7 +48,8 @@ void LoadWindow();
 // Discards the window and resets the model.
 void UnloadWindow();
 
-// Puts the link's globals back to their start values (no thread may run).
+// Puts the link's globals back to their start values and installs the
+// recording dispatcher (no thread may run).
 void ResetLink();
 
 // The frame bytes a writer would produce.

@@ -356,7 +356,7 @@ TEST_F(LinkThread, FailedOpenLeavesThePortClosed)
 TEST_F(LinkThread, BootloaderEntrySendsItsSixteenBytes)
 {
     CloseECUCom();
-    BooLoaderPCSelfStart(kCom, 115200);
+    EXPECT_EQ(BooLoaderPCSelfStart(kCom, 115200), 0);
     EXPECT_TRUE(ecu.waitFor(
         [](const std::vector<zorvtest::FakeEcuFrame> &log) { return log.size() >= 4; }, 5.0));
     std::vector<zorvtest::FakeEcuFrame> log = ecu.received();
@@ -365,6 +365,13 @@ TEST_F(LinkThread, BootloaderEntrySendsItsSixteenBytes)
     EXPECT_EQ(log[1].bytes, (Bytes{0xF0, 0x01, 0x5B, 0x4C}));
     EXPECT_EQ(log[2].bytes, (Bytes{0xFA, 0x01, 0x5B, 0x56}));
     EXPECT_EQ(log[3].bytes, (Bytes{0xFA, 0x01, 0x5B, 0x56}));
+}
+
+TEST_F(LinkThread, BootloaderEntryOnAPortThatDoesNotOpenReportsFailure)
+{
+    CloseECUCom();
+    for (int port : {0, 98, 100})
+        EXPECT_EQ(BooLoaderPCSelfStart(port, 19200), -1) << port;
 }
 
 }  // namespace

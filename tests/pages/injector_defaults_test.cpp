@@ -5,13 +5,13 @@
 #include <memory>
 #include <vector>
 
-#include "tests/fakes/pty/fake_pty.h"
+#include "common/common.h"
 #include "link/link.h"
 #include "pages/pages.h"
 #include "platform/threads/threads.h"
 #include "platform/ui/ui_test_driver.h"
 #include "platform/uir/uir.h"
-#include "shell/shell.h"
+#include "tests/fakes/pty/fake_pty.h"
 
 namespace {
 

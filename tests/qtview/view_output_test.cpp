@@ -46,6 +46,9 @@ TEST_F(OutputTest, SavesBmpAndJpgByExtensionAtThePanelsSize)
         {"qtview_panel.jpg", "\xFF\xD8"},
         {"qtview_panel.JPEG", "\xFF\xD8"},
     };
+    int menu = 0;
+    ASSERT_EQ(GetPanelAttribute(p, ATTR_MENU_HEIGHT, &menu), 0);
+    EXPECT_GT(menu, 0);
     for (const Case &c : cases) {
         std::string path = Temp(c.file);
         std::remove(path.c_str());
@@ -57,7 +60,7 @@ TEST_F(OutputTest, SavesBmpAndJpgByExtensionAtThePanelsSize)
         int w = 0, h = 0;
         ASSERT_TRUE(ImageSize(path, &w, &h)) << c.file;
         EXPECT_EQ(w, 640) << c.file;
-        EXPECT_EQ(h, 480) << c.file;
+        EXPECT_EQ(h, 480 - menu) << c.file << ": the controls' part, below the menu bar";
     }
 }
 

@@ -85,7 +85,16 @@ TEST_F(ViewTest, PanelFromResourceFileShowsEveryControlAtItsPlace)
     EXPECT_EQ(win->windowTitle(), QString::fromUtf8("View test 视图"));
     EXPECT_FALSE(win->windowFlags() & Qt::FramelessWindowHint);
     ASSERT_NE(Surface(p), nullptr);
-    EXPECT_EQ(Surface(p)->size(), QSize(640, 480));
+    // The panel is the window's client area; its menu bar takes the top of it
+    // and the controls stand below the bar.
+    int menu = 0;
+    ASSERT_EQ(GetPanelAttribute(p, ATTR_MENU_HEIGHT, &menu), 0);
+    EXPECT_GT(menu, 0);
+    EXPECT_EQ(win->size(), QSize(640, 480));
+    EXPECT_EQ(Surface(p)->geometry(), QRect(0, menu, 640, 480 - menu));
+    QMenuBar *bar = win->findChild<QMenuBar *>();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->geometry(), QRect(0, 0, 640, menu));
     EXPECT_EQ(Surface(p)->palette().color(QPalette::Window), QColor(0xCD, 0xB5, 0xCD));
     for (int id = 2; id <= 22; ++id) {
         QWidget *w = QtViewControlWidget(p, id);
@@ -518,7 +527,7 @@ TEST_F(ViewTest, UserMovingOrSizingThePanelSetsGeometryThenRaisesTheEvent)
     int p = Load(kPnlView);
     ASSERT_TRUE(Show(p));
     QWidget *win = QtViewPanelWidget(p);
-    int menuHeight = win->height() - 480;
+    ASSERT_EQ(win->height(), 480) << "the menu bar lies inside the panel's height";
     // The window system's own moves right after showing are not the user's:
     // the user's move comes as a spontaneous event, repeated until the view
     // takes it.
@@ -538,9 +547,9 @@ TEST_F(ViewTest, UserMovingOrSizingThePanelSetsGeometryThenRaisesTheEvent)
     GetPanelAttribute(p, ATTR_TOP, &top);
     GetPanelAttribute(p, ATTR_LEFT, &left);
     EXPECT_EQ(left, win->geometry().left());
-    EXPECT_EQ(top, win->geometry().top() + menuHeight) << "the panel's top is its client area's, under the menu bar";
+    EXPECT_EQ(top, win->geometry().top()) << "the panel is the window's client area";
     ASSERT_TRUE(RunUntil([&] {
-        win->resize(700, 520 + menuHeight);
+        win->resize(700, 520);
         QResizeEvent ev(win->size(), QSize());
         QSpontaneKeyEvent::setSpontaneous(&ev);
         qApp->notify(win, &ev);

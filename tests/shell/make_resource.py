@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Writes the resource file resources/Zorv-IV.uir and the control ids of its
-pages and dialogs, shell/page_ids.h.
+pages and dialogs, common/page_ids.h.
 
 The windows are laid out here, page by page; the JSON file and the header are
 its output and are committed beside it. Edit this file and run it again:
@@ -496,7 +496,7 @@ def update():
           mode="indicator", pointSize=11, value="", maxLength=1023)
     button(p, 3, "UPDATE_CHANGE", 42, 536, 104, 30, "Change", callback="ONLINE_PROGRAM_CALLBACK")
     p.add(5, "UPDATE_PORT", "string", top=104, left=20, width=60, height=26, label="Port",
-          pointSize=12, value="1", maxLength=1)
+          pointSize=12, value="", maxLength=2)
     p.add(6, "UPDATE_BAUD", "string", top=104, left=120, width=100, height=26, label="Baud rate",
           pointSize=12, value="115200", visible=False)
     button(p, 7, "UPDATE_DOWNLOAD", 100, 536, 104, 34, "Download",
@@ -764,7 +764,7 @@ for make in [about, diagnosis, display, obd, wait_panel, injector, kmain_b, kmai
 
 # ---------------------------------------------------------------- output
 
-# Constants that shell/ids.h already defines for the link.
+# Constants that common/ids.h already defines for the link.
 IN_IDS_H = {"SCAN_PROGRESS_BAR", "DIAG_SIGNAL_SELECT", "DIAG_TIMER_FAULTS"}
 
 
@@ -820,13 +820,13 @@ def write_header(path):
     lines = [
         "// Control ids of the tab pages and dialogs of \"Zorv-IV.uir\", one constant",
         "// per control, named by page. The panels, the tabs, the menu bar and the",
-        "// main window's controls are in shell/ids.h. A test checks every constant",
+        "// main window's controls are in common/ids.h. A test checks every constant",
         "// of both headers against the resource file.",
         "//",
         "// Written by tests/shell/make_resource.py together with the resource file.",
         "#pragma once",
         "",
-        "#include \"shell/ids.h\"",
+        "#include \"common/ids.h\"",
         "",
     ]
     order = ["PNL_DISPLAY", "PNL_GRAPH", "PNL_SENSORS", "PNL_CHANGEOVER", "PNL_GAS_PETROL",
@@ -840,7 +840,7 @@ def write_header(path):
         lines.append("// ---- %s ----" % pname)
         for c in sorted(p.controls, key=lambda c: c["id"]):
             if c["name"] in IN_IDS_H:
-                lines.append("// %s = %d is in shell/ids.h" % (c["name"], c["id"]))
+                lines.append("// %s = %d is in common/ids.h" % (c["name"], c["id"]))
                 continue
             lines.append("constexpr int %s = %d;" % (c["name"], c["id"]))
         lines.append("")
@@ -850,5 +850,5 @@ def write_header(path):
 
 if __name__ == "__main__":
     write_uir(os.path.join(ROOT, "resources", "Zorv-IV.uir"))
-    write_header(os.path.join(ROOT, "shell", "page_ids.h"))
-    print("wrote resources/Zorv-IV.uir and shell/page_ids.h", file=sys.stderr)
+    write_header(os.path.join(ROOT, "common", "page_ids.h"))
+    print("wrote resources/Zorv-IV.uir and common/page_ids.h", file=sys.stderr)

@@ -4,10 +4,10 @@
 
 #include <string>
 
+#include "common/page_ids.h"
 #include "link/link.h"
 #include "platform/ui/ui_test_driver.h"
 #include "shell/app.h"
-#include "shell/page_ids.h"
 #include "tests/fakes/ecu/fake_ecu.h"
 #include "tests/shell/shell_support.h"
 

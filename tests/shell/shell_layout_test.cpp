@@ -2,9 +2,9 @@
 // that derive one control's place from another's.
 #include <gtest/gtest.h>
 
+#include "common/page_ids.h"
 #include "platform/ui/ui_test_driver.h"
 #include "shell/app.h"
-#include "shell/page_ids.h"
 #include "tests/shell/shell_support.h"
 
 using namespace shelltest;
@@ -67,9 +67,18 @@ TEST_P(ShellLayoutMonitor, MainWindowFillsTheMonitorBelowTheTopThirtyPixels)
     EXPECT_EQ(CtrlInt(iMainPl, MAIN_TAB_CANVAS, ATTR_WIDTH), m.width);
     EXPECT_EQ(CtrlInt(iMainPl, MAIN_TAB_CANVAS, ATTR_HEIGHT), boxTop - 40);
     EXPECT_EQ(CtrlInt(iMainPl, MAIN_BOTTOM_LEFT, ATTR_LEFT), 1);
-    EXPECT_EQ(CtrlInt(iMainPl, MAIN_BOTTOM_LEFT, ATTR_HEIGHT), std::max(0, h - (boxTop - 40) - 40));
+    // The controls stand below the menu bar, which takes the top of the panel.
+    int room = h - PanelInt(iMainPl, ATTR_MENU_HEIGHT);
+    EXPECT_EQ(CtrlInt(iMainPl, MAIN_BOTTOM_LEFT, ATTR_HEIGHT), std::max(0, room - (boxTop - 40) - 40));
     int boxWidth = CtrlInt(iMainPl, MAIN_BOTTOM_LEFT, ATTR_WIDTH);
     EXPECT_EQ(CtrlInt(iMainPl, MAIN_STATUS_BOX, ATTR_TOP), boxTop + 2);
+    EXPECT_EQ(CtrlInt(iMainPl, MAIN_STATUS_BOX, ATTR_HEIGHT),
+              std::max(0, CtrlInt(iMainPl, MAIN_BOTTOM_LEFT, ATTR_HEIGHT) - 2));
+    if (room >= boxTop + 2) {
+        EXPECT_EQ(CtrlInt(iMainPl, MAIN_BOTTOM_LEFT, ATTR_TOP) + CtrlInt(iMainPl, MAIN_BOTTOM_LEFT, ATTR_HEIGHT), room);
+        EXPECT_EQ(CtrlInt(iMainPl, MAIN_STATUS_BOX, ATTR_TOP) + CtrlInt(iMainPl, MAIN_STATUS_BOX, ATTR_HEIGHT), room)
+            << "the status box ends at the panel's bottom edge";
+    }
     EXPECT_EQ(CtrlInt(iMainPl, MAIN_STATUS_BOX, ATTR_LEFT), boxWidth + 2);
     EXPECT_EQ(CtrlInt(iMainPl, MAIN_STATUS_BOX, ATTR_WIDTH), std::max(0, m.width - boxWidth - 1));
     for (int c : {MAIN_TAB_CANVAS, MAIN_BOTTOM_LEFT, MAIN_STATUS_BOX}) {

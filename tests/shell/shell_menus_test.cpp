@@ -17,12 +17,12 @@
 #include <thread>
 #include <vector>
 
+#include "common/page_ids.h"
 #include "link/link.h"
 #include "platform/sys/settings.h"
 #include "platform/threads/threads.h"
 #include "platform/ui/ui_test_driver.h"
 #include "shell/app.h"
-#include "shell/page_ids.h"
 #include "shell/shell_texts.h"
 #include "tests/shell/shell_support.h"
 

@@ -23,11 +23,11 @@
 #include <string>
 #include <vector>
 
+#include "common/page_ids.h"
 #include "platform/qtview/qtview.h"
 #include "platform/qtview/qtview_probe.h"
 #include "platform/ui/ui_test_driver.h"
 #include "shell/app.h"
-#include "shell/page_ids.h"
 #include "tests/fakes/ecu/fake_ecu.h"
 #include "tests/shell/shell_support.h"
 

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "common/page_ids.h"
 #include "platform/uir/uir.h"
 #include "shell/app.h"
-#include "shell/page_ids.h"
 
 namespace {
 
@@ -61,9 +61,9 @@ protected:
 
 TEST_F(ShellResource, EveryConstantOfBothHeadersNamesItsIdInTheFile)
 {
-    std::vector<Constant> all = ConstantsOf("shell/ids.h");
+    std::vector<Constant> all = ConstantsOf("common/ids.h");
     ASSERT_GT(all.size(), 100u);
-    std::vector<Constant> pages = ConstantsOf("shell/page_ids.h");
+    std::vector<Constant> pages = ConstantsOf("common/page_ids.h");
     ASSERT_GT(pages.size(), 250u);
     all.insert(all.end(), pages.begin(), pages.end());
     for (const Constant &c : all) {
@@ -84,7 +84,7 @@ TEST_F(ShellResource, EveryConstantOfBothHeadersNamesItsIdInTheFile)
 TEST_F(ShellResource, EveryNamedEntryOfTheFileHasItsConstant)
 {
     std::set<std::string> names;
-    for (const char *h : {"shell/ids.h", "shell/page_ids.h"})
+    for (const char *h : {"common/ids.h", "common/page_ids.h"})
         for (const Constant &c : ConstantsOf(h)) names.insert(c.name);
     for (const auto &[name, id] : panelByName_) EXPECT_TRUE(names.count(name)) << name;
     for (const auto &[name, where] : controls_) EXPECT_TRUE(names.count(name)) << name;

@@ -74,10 +74,8 @@ TEST(ShellXvfb, TheMainWindowAppearsWithTheMonitorsWidthAndThirtyPixelsLess)
     std::smatch m;
     ASSERT_TRUE(std::regex_search(out, m, std::regex("size ([0-9]+)x([0-9]+)"))) << out;
     EXPECT_EQ(std::stoi(m[1]), 1366) << out;
-    // The panel is 738 high; the view adds its menu bar above the panel's
-    // controls, so the window may be taller by that bar.
-    EXPECT_GE(std::stoi(m[2]), 738) << out;
-    EXPECT_LE(std::stoi(m[2]), 738 + 30) << out;
+    // The panel is 738 high, its menu bar inside that height.
+    EXPECT_EQ(std::stoi(m[2]), 738) << out;
     struct stat st;
     ASSERT_EQ(stat(picture.c_str(), &st), 0);
     EXPECT_GT(st.st_size, 10000);

@@ -7,6 +7,9 @@
 //   tempdir OUT        makes the private temporary folder, puts a file in it,
 //                      writes the folder's path to OUT and exits normally
 //   settings OUT       writes the settings' source and firmware mask to OUT
+//   say OUT ERR        prints OUT on standard output and ERR on standard error,
+//                      then ends with 0 when standard input is at its end, 3
+//                      when it holds anything
 // Started under the name "xdg-open" it writes its arguments to $SYS_TEST_OUT.
 #include <cstdio>
 #include <cstdlib>
@@ -56,6 +59,13 @@ int main(int argc, char **argv)
         signal(SIGTERM, SIG_DFL);
         raise(SIGTERM);
         return 2;
+    }
+    if (mode == "say" && argc >= 4) {
+        fputs(argv[2], stdout);
+        fflush(stdout);
+        fputs(argv[3], stderr);
+        char c;
+        return read(0, &c, 1) == 0 ? 0 : 3;
     }
     if (mode == "touch" && argc >= 3) return WriteAll(argv[2], "");
     if (mode == "fds" && argc >= 3) {

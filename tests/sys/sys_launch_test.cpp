@@ -115,6 +115,48 @@ TEST(Launch, WaitWithBoundReportsARunningProgram)
     EXPECT_EQ(ExecutableHasTerminated(999999), kSysErrBadHandle);
 }
 
+TEST(Launch, OutputGoesIntoAFileAndInputIsEmpty)
+{
+    ScratchDir dir;
+    const std::string fresh = dir / "fresh.log", older = dir / "older.log";
+    WriteText(older, "an older run's output, longer than the new one");
+    for (const std::string &log : {fresh, older}) {
+        int handle = 0;
+        ASSERT_EQ(LaunchExecutableToFile({SYS_HELPER, "say", "to stdout\n", "to stderr\n"}, log,
+                                         &handle),
+                  kSysOk);
+        int exitStatus = -1;
+        ASSERT_EQ(WaitForExecutable(handle, 60, &exitStatus), kSysOk);
+        RetireExecutableHandle(handle);
+        EXPECT_EQ(exitStatus, 0) << "standard input was not at its end";
+        EXPECT_EQ(ReadText(log), "to stdout\nto stderr\n") << log;
+    }
+    EXPECT_EQ(fs::status(fresh).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+
+    int handle = 0;
+    fs::create_symlink(dir / "elsewhere", dir / "link.log");
+    EXPECT_LT(LaunchExecutableToFile({SYS_HELPER, "exit", "0"}, dir / "link.log", &handle), 0);
+    EXPECT_FALSE(fs::exists(dir / "elsewhere"));
+    EXPECT_EQ(LaunchExecutableToFile({SYS_HELPER, "exit", "0"}, dir.path(), &handle),
+              kSysErrNotRegular);
+    EXPECT_EQ(LaunchExecutableToFile({"/nonexistent/tervane"}, fresh, &handle), kSysErrNotFound);
+    EXPECT_EQ(LaunchExecutableToFile({SYS_HELPER, "exit", "0"}, fresh, nullptr), kSysErrBadArgument);
+}
+
+TEST(Launch, TerminateEndsARunningProgram)
+{
+    int handle = 0;
+    ASSERT_EQ(LaunchExecutableEx({"sleep", "600"}, kSysWindowNormal, &handle), kSysOk);
+    EXPECT_EQ(TerminateExecutable(handle), kSysOk);
+    int exitStatus = -1;
+    ASSERT_EQ(WaitForExecutable(handle, 60, &exitStatus), kSysOk);
+    EXPECT_EQ(exitStatus, 128 + SIGKILL);
+    EXPECT_EQ(TerminateExecutable(handle), kSysOk) << "a program that has ended";
+    RetireExecutableHandle(handle);
+    EXPECT_EQ(TerminateExecutable(handle), kSysErrBadHandle);
+}
+
 TEST(Launch, ChildInheritsNoDescriptorButTheStandardStreams)
 {
     ScratchDir dir;

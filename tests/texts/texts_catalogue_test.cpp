@@ -3,8 +3,6 @@
 // texts that the system fixes standing as they are.
 #include <gtest/gtest.h>
 
-#include <iconv.h>
-
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -13,7 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "shell/ids.h"
+#include "common/ids.h"
+#include "tests/texts/gbk.h"
 #include "texts/texts.h"
 
 namespace {
@@ -22,23 +21,7 @@ namespace {
 constexpr unsigned char kCodes[TEXT_LANGUAGES] = {0, 1, 2, 3, 4, 6, 7, 8, 9, 10, 11};
 constexpr int kItalian = 2;  // column
 
-bool FitsGbk(const char *text, std::string *gbk = nullptr)
-{
-    iconv_t cd = iconv_open("GBK", "UTF-8");
-    if (cd == reinterpret_cast<iconv_t>(-1))
-        return false;
-    std::string in = text;
-    std::vector<char> out(in.size() * 2 + 8);
-    char *ip = in.data();
-    size_t il = in.size();
-    char *op = out.data();
-    size_t ol = out.size();
-    bool ok = iconv(cd, &ip, &il, &op, &ol) != static_cast<size_t>(-1) && il == 0;
-    iconv_close(cd);
-    if (ok && gbk)
-        gbk->assign(out.data(), static_cast<size_t>(op - out.data()));
-    return ok;
-}
+using textstest::FitsGbk;
 
 TEST(TextCatalogue, SlotsRunFromOneInOrder)
 {

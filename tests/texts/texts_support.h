@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "common/common.h"
 #include "platform/ui/ui_test_driver.h"
-#include "shell/shell.h"
 
 namespace textstest {
 

@@ -1,5 +1,5 @@
-// Definitions of the shell's globals (declared in shell/shell.h).
-#include "shell/shell.h"
+// Definitions of the globals that every subsystem shares (common/common.h).
+#include "common/common.h"
 
 int iMainPl = -1;
 int iMainMenuBar = -1;
@@ -12,6 +12,9 @@ int iInfPl = -1;
 int iOnlineProgramPl = -1;
 int iComScanPl = -1;
 int iStudyTableID = -1;
+int iBallID = -1;
+int iLocationID = -1;
+int iInjDefaultTimerID = -1;
 
 std::atomic<int> NowActivePanel{-1};
 std::atomic<unsigned char> ucLanguage{LANG_ENGLISH};

@@ -1,6 +1,7 @@
-// The application shell's globals that every subsystem of Zorv-IV uses: the
-// handles of the loaded panels and pages, the active tab page, the language
-// code, and the busy screen.
+// What every subsystem of Zorv-IV shares, below all of them: the handles of
+// the loaded panels and pages and of the controls made at start-up, the
+// active tab page, the language code, and the busy screen. The resource ids
+// are in common/ids.h and common/page_ids.h.
 //
 // Thread rules: the panel handles are written by main on the user-interface
 // thread before any worker thread or timer starts, and only read afterwards
@@ -8,7 +9,7 @@
 // ucLanguage are read and written from several threads and are atomic.
 #pragma once
 
-#include "shell/ids.h"
+#include "common/ids.h"
 
 #include <atomic>
 
@@ -32,6 +33,12 @@ extern int iComScanPl;        // PNL_SCAN, loaded by the first port scan, never 
 // Id of the study table that the layout creates on the Adaptive page, -1 before.
 extern int iStudyTableID;
 
+// Controls that the first text pass creates, -1 before; written once before
+// the link starts and only read afterwards.
+extern int iBallID;             // the round marker LED on the MAP page
+extern int iLocationID;         // a hidden text control on the MAP page
+extern int iInjDefaultTimerID;  // the parked timer on the Sensors page
+
 // Handle of the tab page that was active when it was last read, -1 at start.
 // Written by the poll scheduler (timer thread) and the busy screen; read by
 // the link thread.
@@ -53,8 +60,7 @@ constexpr unsigned char LANG_POLISH = 9;
 constexpr unsigned char LANG_CZECH = 10;
 constexpr unsigned char LANG_CROATIAN = 11;
 
-// The busy screen (defined with the shell's busy-screen code): on non-zero
-// dims the active tab, the tab control and the menu bar, shows the wait
-// cursor and suspends the asynchronous timer callbacks; 0 undoes all of it.
-// Callable from any thread.
+// The busy screen: on non-zero dims the active tab, the tab control and the
+// menu bar, shows the wait cursor and suspends the asynchronous timer
+// callbacks; 0 undoes all of it. Callable from any thread.
 void ScreenLock(unsigned char on);

@@ -1,12 +1,12 @@
 // Control ids of the tab pages and dialogs of "Zorv-IV.uir", one constant
 // per control, named by page. The panels, the tabs, the menu bar and the
-// main window's controls are in shell/ids.h. A test checks every constant
+// main window's controls are in common/ids.h. A test checks every constant
 // of both headers against the resource file.
 //
 // Written by tests/shell/make_resource.py together with the resource file.
 #pragma once
 
-#include "shell/ids.h"
+#include "common/ids.h"
 
 // ---- PNL_DISPLAY ----
 constexpr int DISPLAY_QUARTER_RPM = 2;
@@ -234,7 +234,7 @@ constexpr int INJ_CHECK_GAS_CAPTION = 38;
 
 // ---- PNL_DIAGNOSIS ----
 constexpr int DIAG_SYSTEM_HOURS = 2;
-// DIAG_SIGNAL_SELECT = 3 is in shell/ids.h
+// DIAG_SIGNAL_SELECT = 3 is in common/ids.h
 constexpr int DIAG_GAS_MINUTES = 4;
 constexpr int DIAG_SYSTEM_MINUTES = 5;
 constexpr int DIAG_GAS_HOURS = 6;
@@ -243,7 +243,7 @@ constexpr int DIAG_CLEAR_GAS_TIME = 8;
 constexpr int DIAG_CLEAR_SYSTEM_TIME = 9;
 constexpr int DIAG_CLEAR_FAULTS = 10;
 constexpr int DIAG_READ_FAULTS = 11;
-// DIAG_TIMER_FAULTS = 12 is in shell/ids.h
+// DIAG_TIMER_FAULTS = 12 is in common/ids.h
 constexpr int DIAG_SYSTEM_CAPTION = 13;
 constexpr int DIAG_ECU_TEXT = 14;
 constexpr int DIAG_GAS_CAPTION = 15;
@@ -339,7 +339,7 @@ constexpr int ABOUT_TEXT = 10;
 constexpr int WAIT_TEXT = 3;
 
 // ---- PNL_SCAN ----
-// SCAN_PROGRESS_BAR = 3 is in shell/ids.h
+// SCAN_PROGRESS_BAR = 3 is in common/ids.h
 
 // ---- PNL_UPDATE ----
 constexpr int UPDATE_FILE = 2;

@@ -1,0 +1,226 @@
+// Modal loops of the real view: every pop-up, chooser, print dialog and
+// context menu stands over the front window without belonging to it; the
+// window discarded while the loop runs goes only after the loop; the engine
+// closing cancels the loop; and the system's end of task confirmed while a
+// worker's pop-up is open ends the program.
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <thread>
+
+#include "tests/qtview/qtview_fixture.h"
+
+namespace qvtest {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The modal window in front: a dialog or a pop-up menu.
+QWidget *FrontModal()
+{
+    QWidget *w = QApplication::activePopupWidget();
+    if (w == nullptr) w = QApplication::activeModalWidget();
+    return w != nullptr && w->isVisible() ? w : nullptr;
+}
+
+QString MessageOf(QWidget *w)
+{
+    auto *label = w != nullptr ? w->findChild<QLabel *>(QStringLiteral("zorv-popup-message")) : nullptr;
+    return label != nullptr ? label->text() : QString();
+}
+
+// Runs step(w) on every tick (10 ms) from whatever loop runs, with the modal
+// window in front (or null), until it returns true; after 20 s it fails the
+// test and closes what is open, so that the test ends instead of hanging.
+void Script(std::function<bool(QWidget *)> step)
+{
+    auto *timer = new QTimer();
+    Clock::time_point started = Clock::now();
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, step, started] {
+        if (step(FrontModal())) {
+            timer->stop();
+            timer->deleteLater();
+            return;
+        }
+        if (Clock::now() - started > std::chrono::seconds(20)) {
+            ADD_FAILURE() << "the script did not reach its end";
+            while (QWidget *w = FrontModal()) w->close();
+            QuitUserInterface(0);
+            timer->stop();
+            timer->deleteLater();
+        }
+    });
+    timer->start(10);
+}
+
+// ---------------------------------------------------------------- each kind
+
+struct ModalCase {
+    const char *name;
+    bool ownerIsModalPanel;  // the front window is a panel installed as a pop-up
+    int cancelled;           // what the call returns when the engine closes it
+    std::function<int(int panel)> open;
+};
+
+int OpenContextMenu(int panel)
+{
+    auto *table = dynamic_cast<QTableView *>(QtViewControlWidget(panel, 15));
+    if (table == nullptr) return -1;
+    QTest::mouseClick(table->viewport(), Qt::RightButton, {}, table->visualRect(table->model()->index(1, 1)).center());
+    return 0;
+}
+
+const std::vector<ModalCase> &Cases()
+{
+    static char text[64];
+    static char path[512];
+    static const std::vector<ModalCase> cases = [] {
+        std::vector<ModalCase> base = {
+            {"Message", false, 0, [](int) { return MessagePopup("System Information", "No ECU"); }},
+            {"Confirm", false, 0, [](int) { return ConfirmPopup("System Information", "Sure?"); }},
+            {"Prompt", false, 0, [](int) { return PromptPopup("System Information", "Name", text, 8); }},
+            {"Generic", false, 0,
+             [](int) {
+                 return GenericMessagePopup("System Information", "Step", "Absolute", "Linear", "", text, 4,
+                                            VAL_GENERIC_POPUP_INPUT_STRING, 1, VAL_GENERIC_POPUP_NO_BTN);
+             }},
+            {"File", false, VAL_NO_FILE_SELECTED,
+             [](int) {
+                 return FileSelectPopup(PrivateDir().c_str(), "*.zorv_par", "*.zorv_par", "Load", VAL_LOAD_BUTTON,
+                                        0, 1, 1, 0, path);
+             }},
+            {"Folder", false, 0, [](int) { return DirSelectPopup(PrivateDir().c_str(), "Folder", 1, 0, path); }},
+            {"Print", false, 0, [](int panel) { return PrintPanel(panel, "", 1, 0, 1); }},
+            {"ContextMenu", false, 0, OpenContextMenu},
+        };
+        std::vector<ModalCase> all = base;
+        for (ModalCase c : base) {
+            if (std::string(c.name) == "Print" || std::string(c.name) == "ContextMenu") continue;
+            c.ownerIsModalPanel = true;
+            all.push_back(c);
+        }
+        return all;
+    }();
+    return cases;
+}
+
+class ViewModal : public ViewTest, public ::testing::WithParamInterface<size_t> {};
+
+TEST_P(ViewModal, TheWindowDiscardedDuringTheLoopGoesAfterItAndTheEngineClosingCancelsIt)
+{
+    const ModalCase &c = Cases()[GetParam()];
+    int p = Load(kPnlView);
+    NewCtrlMenuItem(p, 15, "绝对增加", -1, CtrlMenuCb, nullptr);
+    ASSERT_TRUE(Show(p));
+    int owner = p;
+    if (c.ownerIsModalPanel) {
+        owner = NewPanel(0, "Scanning", 100, 100, 120, 300);
+        ASSERT_EQ(InstallPopup(owner), 0);
+        ASSERT_TRUE(RunUntil([owner] { return QtViewPanelWidget(owner) != nullptr && QtViewPanelWidget(owner)->isVisible(); }));
+    }
+    QPointer<QWidget> ownerWidget = QtViewPanelWidget(owner);
+    ASSERT_TRUE(RunUntil([&] { return QApplication::activeWindow() == ownerWidget; }));
+
+    bool unowned = false, overOwner = false, keptDuringLoop = false;
+    int ticks = 0;
+    enum { kOpen, kDiscarded, kClosed } stage = kOpen;
+    Script([&](QWidget *w) {
+        switch (stage) {
+        case kOpen:
+            if (w == nullptr || w == ownerWidget) return false;
+            unowned = w->parentWidget() == nullptr;
+            overOwner = qobject_cast<QMenu *>(w) != nullptr ||
+                        (w->windowHandle() != nullptr && ownerWidget->windowHandle() != nullptr &&
+                         w->windowHandle()->transientParent() == ownerWidget->windowHandle());
+            DiscardPanel(owner);
+            QtViewSync();
+            stage = kDiscarded;
+            return false;
+        case kDiscarded:
+            // A few frames and deferred deletions served by the loop.
+            if (++ticks < 10) return false;
+            keptDuringLoop = !ownerWidget.isNull() && !ownerWidget->isVisible();
+            CloseRunTimeEngine();
+            stage = kClosed;
+            return false;
+        case kClosed:
+            return true;
+        }
+        return true;
+    });
+    EXPECT_EQ(c.open(p), c.cancelled);
+    EXPECT_TRUE(unowned) << "the loop's window belongs to no panel";
+    EXPECT_TRUE(overOwner) << "a dialog stands over the front window";
+    EXPECT_TRUE(keptDuringLoop) << "the discarded window is hidden, and deleted only after the loop";
+    EXPECT_TRUE(RunUntil([&] { return ownerWidget.isNull(); })) << "deleted once the loop has returned";
+    EXPECT_EQ(FrontModal(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ViewModal, ::testing::Range<size_t>(0, Cases().size()),
+                         [](const auto &info) {
+                             const ModalCase &c = Cases()[info.param];
+                             return std::string(c.name) + (c.ownerIsModalPanel ? "OverAModalPanel" : "");
+                         });
+
+// ---------------------------------------------------------------- the exit
+
+int gMain = 0;
+
+// The program's exit in short: asked, then the window discarded and the
+// engine closed from inside the callback.
+int ExitOnEndTask(int, int, int event, void *, int, int)
+{
+    if (event != EVENT_END_TASK) return 0;
+    Rec().Add(Seen{'M', 0, 0, event, 0, 0});
+    if (ConfirmPopup("System Information", "Are you sure to exit?") != 1) return 0;
+    DiscardPanel(gMain);
+    QuitUserInterface(0);
+    CloseRunTimeEngine();
+    return 0;
+}
+
+TEST_F(ViewTest, EndOfTaskConfirmedWhileAWorkersPopupIsOpenEndsTheProgram)
+{
+    gMain = Load(kPnlView);
+    ASSERT_TRUE(Show(gMain));
+    QPointer<QWidget> window = QtViewPanelWidget(gMain);
+    ASSERT_TRUE(RunUntil([&] { return QApplication::activeWindow() == window; }));
+    InstallMainCallback(ExitOnEndTask, nullptr, 0);
+
+    std::atomic<int> answer{-1};
+    std::thread worker([&] { answer = MessagePopup("System Information", "No ECU"); });
+    enum { kMessage, kQuestion, kAnswered } stage = kMessage;
+    Script([&](QWidget *w) {
+        if (stage == kMessage && MessageOf(w) == QStringLiteral("No ECU")) {
+            kill(getpid(), SIGTERM);  // as the system asks the program to end
+            stage = kQuestion;
+        } else if (stage == kQuestion && MessageOf(w) == QStringLiteral("Are you sure to exit?")) {
+            w->findChild<QPushButton *>(QStringLiteral("zorv-popup-button-1"))->click();
+            stage = kAnswered;
+        }
+        return stage == kAnswered;
+    });
+    EXPECT_EQ(RunUserInterface(), 0);
+    worker.join();
+    EXPECT_EQ(stage, kAnswered);
+    EXPECT_EQ(Rec().Count('M'), 1u);
+    EXPECT_EQ(answer.load(), 0) << "the worker's message ended with the engine";
+    EXPECT_TRUE(RunUntil([&] { return window.isNull() && FrontModal() == nullptr; }));
+}
+
+}  // namespace
+}  // namespace qvtest

@@ -1,0 +1,525 @@
+// The update dialog in the running program: opening and closing it around
+// the ECU link, and downloads through the real dialog against the fake
+// bootloader on a pseudo-terminal with the real Tervane beside the program.
+// This suite runs from a folder of its own that holds the resource file,
+// Tervane, a Zorv-IV.ini (firmware_mask 0x3C, flasher_baud 57600) and a
+// stand-in for Zorv-IV that notes when the dialog starts the program again.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <mutex>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "flasher/flasher.h"
+#include "link/link.h"
+#include "platform/sys/settings.h"
+#include "platform/sys/sys.h"
+#include "platform/ui/ui.h"
+#include "platform/ui/ui_test_driver.h"
+#include "shell/app.h"
+#include "common/page_ids.h"
+#include "tests/fakes/bootloader/fake_bootloader.h"
+#include "tests/fakes/ecu/fake_ecu.h"
+#include "tests/flasher/flasher_support.h"
+#include "tests/shell/shell_support.h"
+#include "update/update.h"
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<uint8_t>;
+using flashertest::TempDir;
+using zorvtest::FakeBootloader;
+
+namespace {
+
+constexpr int kBootCom = 20;  // outside the port scan's COM1 to COM15
+constexpr uint32_t kImageAddress = 0x0800;
+const char *const kInvalidPort = "无效的COM!";
+
+// ---- pop-ups: confirmations answered yes, file pop-ups with a path ----
+
+struct Seen {
+    int kind;
+    std::string title, message;
+};
+std::mutex gMx;
+std::vector<Seen> gSeen;
+std::string gFileAnswer;
+
+int Responder(void *, const UiPopupRequest *request, UiPopupReply *reply)
+{
+    std::lock_guard<std::mutex> lk(gMx);
+    gSeen.push_back({request->kind, request->title, request->message});
+    reply->text[0] = '\0';
+    reply->result = 0;
+    if (request->kind == UI_POPUP_CONFIRM) reply->result = 1;
+    if (request->kind == UI_POPUP_FILE && !gFileAnswer.empty()) {
+        std::snprintf(reply->text, sizeof reply->text, "%s", gFileAnswer.c_str());
+        reply->result = VAL_EXISTING_FILE_SELECTED;
+    }
+    return 0;
+}
+
+std::vector<Seen> SeenPopups()
+{
+    std::lock_guard<std::mutex> lk(gMx);
+    return gSeen;
+}
+
+size_t SeenCount(int kind)
+{
+    size_t n = 0;
+    for (const Seen &s : SeenPopups()) n += s.kind == kind;
+    return n;
+}
+
+// ---- firmware files ----
+
+Bytes Scramble(const std::string &image, uint8_t mask, uint32_t seed)
+{
+    std::mt19937 random(seed);
+    Bytes key(FW_KEY_SIZE);
+    for (uint8_t &b : key) b = static_cast<uint8_t>(random());
+    Bytes file;
+    for (size_t i = 0; i < image.size(); ++i)
+        file.push_back(static_cast<uint8_t>(image[i]) ^ key[i % FW_KEY_SIZE] ^ mask);
+    file.insert(file.end(), key.begin(), key.end());
+    return file;
+}
+
+// Everything in the program's private temporary folder.
+std::vector<std::string> TempFiles()
+{
+    std::vector<std::string> names;
+    std::error_code ignored;
+    for (const auto &e : fs::directory_iterator(ZorvTempDir(), ignored))
+        names.push_back(e.path().filename().string());
+    return names;
+}
+
+std::string TextBoxLine(int panel, int line)
+{
+    char text[512] = "";
+    return GetTextBoxLine(panel, UPDATE_STEPS, line, text) >= 0 ? text : "<none>";
+}
+
+bool WaitFor(const std::function<bool()> &done, double seconds)
+{
+    auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > until) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+class UpdateDialog : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        shelltest::Reset();
+        UiTestSetPopupResponder(Responder, nullptr);
+        {
+            std::lock_guard<std::mutex> lk(gMx);
+            gSeen.clear();
+            gFileAnswer.clear();
+        }
+        ucDownloadWarned = 0;
+        ASSERT_EQ(ZorvSettingsGet().firmwareMask, 0x3C) << "the suite's Zorv-IV.ini is not in force";
+        ASSERT_EQ(ZorvSettingsGet().flasherBaud, 57600);
+    }
+    void TearDown() override { shelltest::ShutDown(); }
+
+    void StartProgram()
+    {
+        ASSERT_EQ(shelltest::StartUp(), 0);
+        ASSERT_TRUE(shelltest::RunUntilStarted());
+    }
+
+    void OpenDialog()
+    {
+        ASSERT_EQ(UiInputPickMenuItem(iMainMenuBar, MENU_UPDATE_ECU), 0);
+        ASSERT_TRUE(shelltest::RunUntil([] {
+            return iOnlineProgramPl > 0 && shelltest::PanelInt(iOnlineProgramPl, ATTR_VISIBLE) == 1;
+        }));
+        dlg_ = iOnlineProgramPl;
+    }
+
+    // A firmware file from a random image through srec_cat, scrambled with
+    // the mask in force; srec_cat's own binary of that HEX file is what the
+    // device must hold afterwards.
+    std::string MakeFirmware(size_t imageBytes, uint8_t mask, Bytes *expected = nullptr)
+    {
+        const std::string hex = dir_.path("made.hex"), bin = dir_.path("made.bin");
+        EXPECT_TRUE(flashertest::SrecCatHex(dir_, flashertest::RandomImage(imageBytes, 7),
+                                            kImageAddress, hex));
+        if (expected) {
+            EXPECT_EQ(flashertest::RunTool({"srec_cat", hex, "-intel", "-offset",
+                                            "-" + std::to_string(kImageAddress), "-o", bin,
+                                            "-binary"})
+                          .status,
+                      0);
+            const std::string b = flashertest::ReadText(bin);
+            expected->assign(b.begin(), b.end());
+        }
+        const std::string path = dir_.path("ecu.zorv-men");
+        flashertest::WriteFile(path, Scramble(flashertest::ReadText(hex), mask, 11));
+        return path;
+    }
+
+    void ChooseFile(const std::string &path)
+    {
+        {
+            std::lock_guard<std::mutex> lk(gMx);
+            gFileAnswer = path;
+        }
+        ASSERT_EQ(UiInputClick(dlg_, UPDATE_CHANGE), 0);
+        ASSERT_TRUE(shelltest::RunUntil([&] { return shelltest::CtrlText(dlg_, UPDATE_FILE) == path; }));
+    }
+
+    // Clicks Download and serves events until its outcome's message comes.
+    Seen Download(double seconds = 120)
+    {
+        const size_t before = SeenCount(UI_POPUP_MESSAGE);
+        EXPECT_EQ(UiInputClick(dlg_, UPDATE_DOWNLOAD), 0);
+        EXPECT_TRUE(shelltest::RunUntil([&] { return SeenCount(UI_POPUP_MESSAGE) > before; }, seconds));
+        shelltest::RunUntil([&] { return UpdateAtRest(); }, 10);
+        for (const Seen &s : SeenPopups())
+            if (s.kind == UI_POPUP_MESSAGE) last_ = s;
+        return last_;
+    }
+
+    bool UpdateAtRest()
+    {
+        return shelltest::CtrlInt(dlg_, UPDATE_DOWNLOAD, ATTR_DIMMED) == 0 &&
+               shelltest::CtrlInt(dlg_, UPDATE_CHANGE, ATTR_DIMMED) == 0 && GetWaitCursorState() == 0;
+    }
+
+    void ExpectDialogLive()
+    {
+        EXPECT_EQ(shelltest::PanelInt(dlg_, ATTR_VISIBLE), 1);
+        EXPECT_TRUE(UpdateAtRest());
+        EXPECT_EQ(TextBoxLine(dlg_, 0), "Follow the Steps as following:");
+        EXPECT_EQ(TempFiles(), std::vector<std::string>{}) << "nothing of the download is left";
+    }
+
+    TempDir dir_;
+    int dlg_ = -1;
+    Seen last_;
+};
+
+TEST_F(UpdateDialog, ADownloadProgramsTheImageAndReportsDone)
+{
+    FakeBootloader fake(dsPIC33F, 0x00C1, 0x30, kBootCom);
+    fake.setInstruction(0, 0x040200);
+    ASSERT_TRUE(fake.start());
+    StartProgram();
+    OpenDialog();
+    EXPECT_EQ(shelltest::CtrlText(dlg_, UPDATE_PORT), "") << "no ECU was found";
+    Bytes expected;
+    ChooseFile(MakeFirmware(0x1000, 0x3C, &expected));
+    ASSERT_EQ(expected.size(), 0x1000u);
+    ASSERT_EQ(UiInputSetVal(dlg_, UPDATE_PORT, std::to_string(kBootCom).c_str()), 0);
+
+    const Seen done = Download();
+    ASSERT_EQ(SeenCount(UI_POPUP_CONFIRM), 1u) << "the overwrite warning";
+    EXPECT_EQ(done.title, "System Information");
+    EXPECT_EQ(done.message, "ECU has completed the update!");
+
+    EXPECT_EQ(fake.entryBaud(), 19200);
+    const auto commands = fake.commands();
+    ASSERT_FALSE(commands.empty());
+    EXPECT_EQ(commands.front().code, BL_READ_ID);
+    for (const auto &c : commands) EXPECT_EQ(c.lineBaud, 57600) << "flasher_baud of Zorv-IV.ini";
+    EXPECT_EQ(fake.resets(), 1);
+    EXPECT_EQ(fake.instruction(0), 0x040200u) << "the device's own reset vector stays";
+    for (const auto &[address, value] : flashertest::ExpectedInstructions(expected, kImageAddress))
+        ASSERT_EQ(fake.instruction(address), value) << address;
+    ExpectDialogLive();
+
+    // A second download in the same run asks no more.
+    Download();
+    EXPECT_EQ(SeenCount(UI_POPUP_CONFIRM), 1u);
+    EXPECT_EQ(last_.message, "ECU has completed the update!");
+    EXPECT_EQ(fake.resets(), 2);
+}
+
+// During the wait for a silent device: the dialog shows Tervane's lines, a
+// second click and a close do nothing, the wait cursor shows; then the
+// failure names Tervane's status and its last report, and the dialog stays.
+TEST_F(UpdateDialog, ASilentDeviceGivesTheFailureAndTheDialogStaysLive)
+{
+    FakeBootloader fake(dsPIC33F, 0x00C1, 0x30, kBootCom);
+    fake.setSilentAfter(0);
+    ASSERT_TRUE(fake.start());
+    StartProgram();
+    OpenDialog();
+    ChooseFile(MakeFirmware(0x400, 0x3C));
+    SetCtrlVal(dlg_, UPDATE_PORT, "20");
+
+    struct Probe {
+        std::atomic<int> ran{0};
+        int downloadDimmed = -1, changeDimmed = -1, cursor = -1, visibleAfter = -1;
+        size_t popupsBefore = 0, popupsAfter = 0;
+        uint64_t bytesBefore = 0, bytesAfter = 0;
+        int clickDownload = 0, clickChange = 0, close = 0;
+        bool linesShown = false;
+        FakeBootloader *fake;
+        int dlg;
+    } probe;
+    probe.fake = &fake;
+    probe.dlg = dlg_;
+    std::thread watcher([&probe] {
+        // Tervane runs once the device has its first command; its lines reach the dialog.
+        probe.linesShown = WaitFor([&] { return !probe.fake->commands().empty(); }, 60) &&
+                           WaitFor([&] {
+                               char line[512] = "";
+                               for (int i = 0; i < 12; ++i)
+                                   if (GetTextBoxLine(probe.dlg, UPDATE_STEPS, i, line) >= 0 &&
+                                       std::string(line).find("Reading Target Device ID") !=
+                                           std::string::npos)
+                                       return true;
+                               return false;
+                           }, 30);
+        probe.clickDownload = UiInputClick(probe.dlg, UPDATE_DOWNLOAD);
+        probe.clickChange = UiInputClick(probe.dlg, UPDATE_CHANGE);
+        probe.close = UiInputClosePanel(probe.dlg);
+        PostDeferredCall(
+            [](void *data) {
+                Probe &p = *static_cast<Probe *>(data);
+                p.downloadDimmed = shelltest::CtrlInt(p.dlg, UPDATE_DOWNLOAD, ATTR_DIMMED);
+                p.changeDimmed = shelltest::CtrlInt(p.dlg, UPDATE_CHANGE, ATTR_DIMMED);
+                p.cursor = GetWaitCursorState();
+                p.popupsBefore = SeenPopups().size();
+                p.bytesBefore = p.fake->bytesReceived();
+                // A click or a close that reached the callbacks anyway.
+                ONLINE_PROGRAM_CALLBACK(p.dlg, UPDATE_DOWNLOAD, EVENT_LEFT_CLICK, nullptr, 0, 0);
+                ONLINE_PROGRAM_CALLBACK(p.dlg, UPDATE_CHANGE, EVENT_LEFT_CLICK, nullptr, 0, 0);
+                MPL_CALLBACK(p.dlg, EVENT_CLOSE, nullptr, 0, 0);
+                p.popupsAfter = SeenPopups().size();
+                p.bytesAfter = p.fake->bytesReceived();
+                p.visibleAfter = shelltest::PanelInt(p.dlg, ATTR_VISIBLE);
+                p.ran.store(1);
+            },
+            &probe);
+    });
+    const Seen failed = Download();
+    watcher.join();
+    UiTestRunUntilIdle(5);  // a probe that came too late still runs before it is checked
+
+    EXPECT_TRUE(probe.linesShown) << "Tervane's lines during the wait";
+    ASSERT_EQ(probe.ran.load(), 1) << "events were served during the wait";
+    EXPECT_EQ(probe.clickDownload, kUiErrBlocked);
+    EXPECT_EQ(probe.clickChange, kUiErrBlocked);
+    EXPECT_EQ(probe.close, 0) << "the close was queued, and then ignored";
+    EXPECT_EQ(probe.downloadDimmed, 1);
+    EXPECT_EQ(probe.changeDimmed, 1);
+    EXPECT_EQ(probe.cursor, 1);
+    EXPECT_EQ(probe.popupsAfter, probe.popupsBefore) << "no second download, no file pop-up";
+    EXPECT_EQ(probe.bytesAfter, probe.bytesBefore) << "no second bootloader entry";
+    EXPECT_EQ(probe.visibleAfter, 1);
+
+    EXPECT_EQ(failed.message.find("The ECU update failed: Tervane ended with status 1."), 0u)
+        << failed.message;
+    EXPECT_NE(failed.message.find("\nFailed: no reply from the device"), std::string::npos)
+        << failed.message;
+    EXPECT_NE(failed.message.find("The ECU stays in its bootloader"), std::string::npos);
+    EXPECT_EQ(fake.resets(), 0);
+    ExpectDialogLive();
+    EXPECT_EQ(shelltest::PanelInt(dlg_, ATTR_VISIBLE), 1);
+    EXPECT_EQ(UiInputClick(dlg_, UPDATE_CHANGE), 0) << "the dialog takes input again";
+    EXPECT_TRUE(shelltest::RunUntil([] { return SeenCount(UI_POPUP_FILE) == 2; }));
+}
+
+// Texts that are no COM number 1..99, and COM21, which has no device: the
+// bootloader entry's invalid-port message, and Tervane is not started.
+TEST_F(UpdateDialog, APortTextThatIsNoComNumberSendsNoByte)
+{
+    FakeBootloader fake(dsPIC33F, 0x00C1, 0x30, kBootCom);
+    ASSERT_TRUE(fake.start());
+    StartProgram();
+    OpenDialog();
+    ChooseFile(MakeFirmware(0x400, 0x3C));
+    for (const char *text : {"", "a", "0", "100", "-7", "21"}) {
+        SetCtrlVal(dlg_, UPDATE_PORT, text);
+        const Seen s = Download(30);
+        EXPECT_EQ(s.title, "系统信息") << text;
+        EXPECT_EQ(s.message, kInvalidPort) << text;
+        EXPECT_EQ(fake.bytesReceived(), 0u) << text;
+        EXPECT_TRUE(fake.commands().empty()) << text;
+        ExpectDialogLive();
+    }
+}
+
+TEST_F(UpdateDialog, AFaultyFileOrAMissingFlasherTouchesNoEcu)
+{
+    FakeBootloader fake(dsPIC33F, 0x00C1, 0x30, kBootCom);
+    ASSERT_TRUE(fake.start());
+    StartProgram();
+    OpenDialog();
+    SetCtrlVal(dlg_, UPDATE_PORT, "20");
+    const std::string defaultMask = dir_.path("default-mask.zorv-men");
+    fs::copy_file(MakeFirmware(0x400, 0xA5), defaultMask);
+    const std::string good = MakeFirmware(0x400, 0x3C);
+    flashertest::WriteFile(dir_.path("short.zorv-men"), Bytes(1000, 0x3C));
+    const struct {
+        std::string file;
+        const char *message;
+    } cases[] = {
+        {dir_.path("missing.zorv-men"), "Processing encountered an error, please check to deal with the file! "},
+        {dir_.path("short.zorv-men"), "Processing encountered an error, please check to deal with the file! "},
+        {defaultMask, "Processing encountered an error, please check to deal with the file! "},
+        {dir_.path(""), "Processing encountered an error, please check to deal with the file! "},
+    };
+    for (const auto &c : cases) {
+        SetCtrlVal(dlg_, UPDATE_FILE, c.file.c_str());
+        EXPECT_EQ(Download(30).message, c.message) << c.file;
+        EXPECT_EQ(fake.bytesReceived(), 0u) << c.file;
+        ExpectDialogLive();
+    }
+
+    const std::string flasher = GetProjectDir() + "/tervane";
+    fs::rename(flasher, flasher + ".away");
+    SetCtrlVal(dlg_, UPDATE_FILE, good.c_str());
+    const Seen s = Download(30);
+    fs::rename(flasher + ".away", flasher);
+    EXPECT_EQ(s.message, "Missing file, please try again or reload debugging software! ");
+    EXPECT_EQ(fake.bytesReceived(), 0u);
+    ExpectDialogLive();
+}
+
+TEST_F(UpdateDialog, TheDialogSpeaksTheLanguageOfTheProgram)
+{
+    StartProgram();
+    ucLanguage.store(LANG_GERMAN);
+    OpenDialog();
+    char title[256] = "";
+    GetPanelAttribute(dlg_, ATTR_TITLE, title);
+    EXPECT_STREQ(title, "        ECU OnLine Program Software V1.0(Zorv-gas)");
+    char label[128] = "";
+    GetCtrlAttribute(dlg_, UPDATE_CHANGE, ATTR_LABEL_TEXT, label);
+    EXPECT_STREQ(label, "?nderung");
+    GetCtrlAttribute(dlg_, UPDATE_PORT, ATTR_LABEL_TEXT, label);
+    EXPECT_STREQ(label, "Hafen");
+    char tip[256] = "";
+    GetCtrlToolTipAttribute(dlg_, UPDATE_FILE, CTRL_TOOLTIP_ATTR_TEXT, tip);
+    EXPECT_STREQ(tip, "W?hlen Sie bitte Die Programm-Datei aus ");
+    int lines = 0;
+    GetNumTextBoxLines(dlg_, UPDATE_STEPS, &lines);
+    EXPECT_EQ(lines, 11);
+    EXPECT_EQ(TextBoxLine(dlg_, 0), "Folgen Sie daraus, dass Das Geht");
+    EXPECT_EQ(shelltest::CtrlInt(dlg_, UPDATE_BAUD, ATTR_VISIBLE), 0);
+    EXPECT_EQ(UiInputSetVal(dlg_, UPDATE_FILE, "/typed/path"), kUiErrBlocked)
+        << "the file is chosen, not typed";
+
+    UiInputClosePanel(dlg_);
+    ASSERT_TRUE(shelltest::RunUntil([] { return ComScanActive() == 0; }, 30));
+    ucLanguage.store(5);
+    OpenDialog();
+    GetCtrlAttribute(dlg_, UPDATE_DOWNLOAD, ATTR_LABEL_TEXT, label);
+    EXPECT_STREQ(label, "立即下载");
+    EXPECT_EQ(TextBoxLine(dlg_, 10), "下载成功后,重新对ECU上电并确认下载后ECU的运行情况。");
+}
+
+TEST_F(UpdateDialog, NoDialogWhileAPortScanRuns)
+{
+    StartProgram();
+    ASSERT_EQ(ComScanStart(), 0);
+    UPDATE_CALLBACK(iMainMenuBar, MENU_UPDATE_ECU, nullptr, iMainPl);
+    EXPECT_EQ(iOnlineProgramPl, -1);
+    UPDATE_CALLBACK(iMainMenuBar, MENU_UPDATE_PC, nullptr, iMainPl);
+    EXPECT_EQ(iOnlineProgramPl, -1);
+    ASSERT_TRUE(shelltest::RunUntil([] { return ComScanActive() == 0; }, 30));
+}
+
+TEST_F(UpdateDialog, RestartingRunsTheExitAndStartsTheProgramAgain)
+{
+    const std::string note = dir_.path("restarted");
+    setenv("ZORV_TEST_RESTART_NOTE", note.c_str(), 1);
+    StartProgram();
+    OpenDialog();
+    MPL_CALLBACK_New(dlg_, EVENT_CLOSE, nullptr, 0, 0);
+    EXPECT_EQ(iMainPl, -1) << "the orderly exit ran";
+    EXPECT_EQ(iOnlineProgramPl, -1);
+    EXPECT_TRUE(WaitFor([&] { return fs::exists(note); }, 30)) << "the program was started again";
+    EXPECT_EQ(flashertest::ReadText(note), GetProjectDir() + "/Zorv-IV\n");
+    unsetenv("ZORV_TEST_RESTART_NOTE");
+}
+
+// With a live link: the dialog stops it and shows its COM number; closing
+// the dialog brings the link back through a port scan; a dialog that cannot
+// be loaded leaves the link and its poll running.
+class UpdateDialogLinked : public UpdateDialog {
+protected:
+    void SetUp() override
+    {
+        UpdateDialog::SetUp();
+        ASSERT_TRUE(ecu_.start(1));
+        StartProgram();
+        ASSERT_TRUE(shelltest::RunUntil([] { return stTreadComTxRxTask.ucRun.load() == 1; }));
+    }
+    void TearDown() override
+    {
+        UpdateDialog::TearDown();
+        ecu_.stop();
+    }
+    bool PollGoesOn()
+    {
+        const size_t seen = ecu_.receivedCount();
+        return shelltest::RunUntil([&] { return ecu_.receivedCount() >= seen + 5; }, 10);
+    }
+    zorvtest::FakeEcu ecu_;
+};
+
+TEST_F(UpdateDialogLinked, TheDialogStopsTheLinkAndItsCloseBringsItBack)
+{
+    OpenDialog();
+    EXPECT_EQ(shelltest::CtrlText(dlg_, UPDATE_PORT), "1");
+    EXPECT_EQ(stTreadComTxRxTask.ucRun.load(), 0);
+    EXPECT_EQ(stUart.iStatus.load(), -1) << "the ECU port is closed";
+    int dimmed = 0;
+    GetMenuBarAttribute(iMainMenuBar, 0, ATTR_DIMMED, &dimmed);
+    EXPECT_EQ(dimmed, 1);
+    EasyTab_GetAttribute(iMainPl, iTabCtrl, EASYTAB_ATTR_DIMMED, &dimmed);
+    EXPECT_EQ(dimmed, 1);
+
+    EasyTab_SetAttribute(iMainPl, iTabCtrl, EASYTAB_ATTR_ACTIVE_PANEL, iDisplayPl[PAGE_SENSORS]);
+    ASSERT_EQ(UiInputClosePanel(dlg_), 0);
+    ASSERT_TRUE(shelltest::RunUntil([&] { return shelltest::PanelInt(dlg_, ATTR_VISIBLE) == 0; }));
+    GetMenuBarAttribute(iMainMenuBar, 0, ATTR_DIMMED, &dimmed);
+    EXPECT_EQ(dimmed, 0);
+    int active = 0;
+    EasyTab_GetAttribute(iMainPl, iTabCtrl, EASYTAB_ATTR_ACTIVE_PANEL, &active);
+    EXPECT_EQ(active, iDisplayPl[PAGE_DISPLAY]);
+    EXPECT_EQ(shelltest::CtrlInt(iMainPl, MAIN_TIMER_LINK, ATTR_ENABLED), 1);
+    ASSERT_TRUE(shelltest::RunUntil(
+        [] { return ComScanActive() == 0 && stTreadComTxRxTask.ucRun.load() == 1; }, 30))
+        << "the port scan found the ECU again";
+    EXPECT_EQ(stUart.iPort.load(), 1);
+    EXPECT_TRUE(PollGoesOn());
+}
+
+TEST_F(UpdateDialogLinked, ADialogThatCannotBeLoadedLeavesTheMainWindowAsItWas)
+{
+    const std::string uir = GetProjectDir() + "/Zorv-IV.uir";
+    fs::rename(uir, uir + ".away");
+    UiInputPickMenuItem(iMainMenuBar, MENU_UPDATE_ECU);
+    shelltest::RunUntil([] { return SeenCount(UI_POPUP_MESSAGE) > 0; });
+    fs::rename(uir + ".away", uir);
+    EXPECT_EQ(iOnlineProgramPl, -1);
+    ASSERT_EQ(SeenCount(UI_POPUP_MESSAGE), 1u);
+    EXPECT_EQ(SeenPopups().back().message, "Missing file, please try again or reload debugging software! ");
+    EXPECT_EQ(stTreadComTxRxTask.ucRun.load(), 1);
+    int dimmed = 1;
+    GetMenuBarAttribute(iMainMenuBar, 0, ATTR_DIMMED, &dimmed);
+    EXPECT_EQ(dimmed, 0);
+    EXPECT_TRUE(PollGoesOn()) << "the poll timer and the timer callbacks run again";
+}
+
+}  // namespace

@@ -1,0 +1,208 @@
+// The download: the firmware file into a plain HEX file in the private
+// temporary folder, the bootloader entry on the dialog's COM number, Tervane
+// on the same device with its output into a file, the wait for Tervane's end
+// with the dialog showing its latest lines, and the outcome, which Tervane's
+// exit status decides. The HEX file and the output file are removed on every
+// outcome. User-interface thread; events are served while Tervane runs.
+#include "update/update.h"
+#include "update/update_internal.h"
+
+#include "link/link.h"
+#include "platform/serial/serial.h"
+#include "platform/sys/settings.h"
+#include "platform/sys/sys.h"
+#include "platform/threads/threads.h"
+#include "platform/ui/ui.h"
+#include "common/page_ids.h"
+#include "common/common.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr const char *kHexName = "zorv-gas.hex";
+constexpr const char *kLogName = "tervane.log";
+constexpr double kEntryPause = 0.35;         // bootloader entry to Tervane's start
+constexpr double kFlasherLimit = 600.0;      // a download takes a minute or two
+constexpr double kWaitSlice = 0.05;
+constexpr double kShowEvery = 0.25;
+constexpr long kLogTail = 4096;              // bytes of Tervane's output looked at
+constexpr int kShownLines = 9;
+constexpr size_t kLineWidth = 100;
+
+int iDownloadBusy = 0;
+
+// The lines of the end of Tervane's output, empty lines left out.
+std::vector<std::string> OutputTail(const std::string &logPath)
+{
+    std::vector<std::string> lines;
+    FILE *f = std::fopen(logPath.c_str(), "rb");
+    if (f == nullptr) return lines;
+    std::string text;
+    if (std::fseek(f, 0, SEEK_END) == 0) {
+        long size = std::ftell(f);
+        long from = size > kLogTail ? size - kLogTail : 0;
+        if (size > 0 && std::fseek(f, from, SEEK_SET) == 0) {
+            text.resize(static_cast<size_t>(size - from));
+            text.resize(std::fread(text.data(), 1, text.size(), f));
+        }
+    }
+    std::fclose(f);
+    std::string line;
+    for (char c : text) {
+        if (c == '\n' || c == '\r') {
+            if (!line.empty()) lines.push_back(line);
+            line.clear();
+        } else {
+            line.push_back(c);
+        }
+    }
+    if (!line.empty()) lines.push_back(line);
+    return lines;
+}
+
+// A long line (a row of progress dots) keeps its end.
+std::string Fitted(const std::string &line)
+{
+    return line.size() <= kLineWidth ? line : "..." + line.substr(line.size() - kLineWidth);
+}
+
+void ShowLatestLines(int panel, const std::string &logPath, std::string *shown)
+{
+    std::vector<std::string> lines = OutputTail(logPath);
+    std::string text;
+    size_t first = lines.size() > kShownLines ? lines.size() - kShownLines : 0;
+    for (size_t i = first; i < lines.size(); ++i) {
+        if (!text.empty()) text += "\n";
+        text += Fitted(lines[i]);
+    }
+    if (text == *shown) return;
+    *shown = text;
+    ResetTextBox(panel, UPDATE_STEPS, text.c_str());
+}
+
+// Tervane's last line that says more than progress dots.
+std::string LastReportLine(const std::string &logPath)
+{
+    std::vector<std::string> lines = OutputTail(logPath);
+    for (size_t i = lines.size(); i-- > 0;) {
+        size_t start = lines[i].find_first_not_of(". \t");
+        if (start != std::string::npos) return Fitted(lines[i].substr(start));
+    }
+    return "";
+}
+
+std::string Failure(const char *why, const std::string &lastLine, const UpdateTexts &t)
+{
+    std::string text = why;
+    if (!lastLine.empty()) text += "\n" + lastLine;
+    return text + "\n" + t.inBootloader;
+}
+
+// Runs Tervane on the COM number's device and waits for its end, serving
+// events; the outcome's message.
+std::string RunFlasher(int panel, const std::string &flasher, int port, const std::string &hexPath,
+                       const std::string &logPath, const UpdateTexts &t)
+{
+    const std::vector<std::string> argv = {flasher, "-i", ComDevicePath(port), "-b",
+                                           std::to_string(ZorvSettingsGet().flasherBaud), hexPath};
+    char why[512];
+    int handle = 0;
+    int r = LaunchExecutableToFile(argv, logPath, &handle);
+    if (r != kSysOk) {
+        std::snprintf(why, sizeof why, t.flasherNotStarted, SysErrorText(r));
+        return Failure(why, "", t);
+    }
+
+    const double deadline = Timer() + kFlasherLimit;
+    double nextShow = 0;
+    std::string shown;
+    int status = -1;
+    bool timedOut = false;
+    while ((r = WaitForExecutable(handle, 0, &status)) == kSysErrTimeout) {
+        if (Timer() >= deadline) {
+            TerminateExecutable(handle);
+            WaitForExecutable(handle, -1, nullptr);
+            timedOut = true;
+            break;
+        }
+        if (Timer() >= nextShow) {
+            ShowLatestLines(panel, logPath, &shown);
+            nextShow = Timer() + kShowEvery;
+        }
+        DelayWithEventProcessing(kWaitSlice);
+    }
+    RetireExecutableHandle(handle);
+
+    if (timedOut) return Failure(t.flasherTimeout, LastReportLine(logPath), t);
+    if (r == kSysOk && status == 0) return t.done;
+    std::snprintf(why, sizeof why, t.flasherStatus, r == kSysOk ? status : -1);
+    return Failure(why, LastReportLine(logPath), t);
+}
+
+// The steps of a download up to its outcome's message; empty when the
+// bootloader entry has shown its own.
+std::string Download(int panel, const std::string &hexPath, const std::string &logPath,
+                     const UpdateTexts &t)
+{
+    char firmware[1024] = "";
+    if (hexPath.empty() || logPath.empty() || GetCtrlVal(panel, UPDATE_FILE, firmware) != 0 ||
+        iFirmwareToHexFile(firmware, ZorvSettingsGet().firmwareMask, hexPath.c_str()) !=
+            UPDATE_RESULT_DONE)
+        return t.fileError;
+
+    const std::string flasher = GetProjectDir() + "/tervane";
+    long size = 0;
+    if (GetFileSize(flasher.c_str(), &size) != 0) return t.noFlasher;
+
+    char portText[16] = "";
+    GetCtrlVal(panel, UPDATE_PORT, portText);
+    // A text that is no COM number gives 0, which the entry refuses with its
+    // invalid-port message before any byte goes out.
+    const int port = iUpdatePortNumber(portText);
+    if (BooLoaderPCSelfStart(port, 19200) != 0) return "";
+    DelayWithEventProcessing(kEntryPause);
+    return RunFlasher(panel, flasher, port, hexPath, logPath, t);
+}
+
+void DimButtons(int panel, int dimmed)
+{
+    SetCtrlAttribute(panel, UPDATE_CHANGE, ATTR_DIMMED, dimmed);
+    SetCtrlAttribute(panel, UPDATE_DOWNLOAD, ATTR_DIMMED, dimmed);
+}
+
+}  // namespace
+
+int UpdateDownloadRunning(void)
+{
+    return iDownloadBusy;
+}
+
+void UpdateDownload(int panel)
+{
+    if (iDownloadBusy) return;
+    iDownloadBusy = 1;
+    const UpdateTexts &t = UpdateTextsFor(ucLanguage.load());
+    if (ucDownloadWarned == 0) {
+        if (ConfirmPopup(t.warningTitle, t.warning) != 1) {
+            iDownloadBusy = 0;
+            return;
+        }
+        ucDownloadWarned = 1;
+    }
+    DimButtons(panel, 1);
+    SetWaitCursor(1);
+
+    const std::string hexPath = ZorvTempPath(kHexName), logPath = ZorvTempPath(kLogName);
+    const std::string message = Download(panel, hexPath, logPath, t);
+    if (!hexPath.empty()) DeleteFile(hexPath.c_str());
+    if (!logPath.empty()) DeleteFile(logPath.c_str());
+
+    SetWaitCursor(0);
+    UpdateShowSteps(panel, t);
+    if (!message.empty()) MessagePopup(t.resultTitle, message.c_str());
+    DimButtons(panel, 0);
+    iDownloadBusy = 0;
+}
