@@ -71,18 +71,19 @@ void UseWorkshopScreen()
     setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).c_str(), 1);
 }
 
-// The picture of a panel, checked against the panel's own size; null when
-// it could not be made.
+// The picture of a panel, checked against the panel's own size (less its
+// menu bar); null when it could not be made.
 QImage Saved(int panel, const std::string &file)
 {
     ProcessDrawEvents();
     if (SavePanelDisplayToFile(panel, 0, VAL_EMPTY_RECT, 0, 0, file.c_str()) < 0) return QImage();
     QImage img(QString::fromStdString(file));
-    int width = 0, height = 0;
+    int width = 0, height = 0, menu = 0;
     GetPanelAttribute(panel, ATTR_WIDTH, &width);
     GetPanelAttribute(panel, ATTR_HEIGHT, &height);
+    GetPanelAttribute(panel, ATTR_MENU_HEIGHT, &menu);
     EXPECT_EQ(img.width(), width) << file;
-    EXPECT_EQ(img.height(), height) << file;
+    EXPECT_EQ(img.height(), height - menu) << file;  // the part below the menu bar
     return img;
 }
 
