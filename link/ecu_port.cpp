@@ -25,6 +25,7 @@ int InitECUCom(int port)
     stUart.ucRxWr = 0;
     stUart.ucRxRd = 0;
     RxParserReset();
+    TxDropUnsent();  // frames queued for the port closed before are reported
     TxRingReset();
     return 0;
 }

@@ -133,7 +133,11 @@ void LinkTransmit(int port)
             ++rd;
             burst[n++] = static_cast<char>(stUart.ucTxBuf[rd]);
         }
-        ComWrt(port, burst, static_cast<size_t>(n));
+        if (ComWrt(port, burst, static_cast<size_t>(n)) != n) {
+            // The port failed (unplugged, closed): nothing queued can go out.
+            TxDropUnsent();
+            return;
+        }
         // A reset or a drop meanwhile (InitECUCom, exit) keeps its indexes.
         unsigned char expected = static_cast<unsigned char>(rd - n);
         stUart.ucTxRd.compare_exchange_strong(expected, rd);

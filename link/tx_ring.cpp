@@ -263,6 +263,35 @@ void TxNotifySent(void)
     gDrainCv.notify_all();
 }
 
+void TxDropUnsent(void)
+{
+    int dropped = 0;
+    {
+        std::lock_guard<std::mutex> lk(gRingMx);
+        unsigned char rd = stUart.ucTxRd.load();
+        const unsigned char wr = stUart.ucTxWr.load();
+        bool cut = false;  // bytes of a frame whose start already went out
+        while (rd != wr) {
+            unsigned char bytes[2] = {stUart.ucTxBuf[static_cast<unsigned char>(rd + 1)],
+                                      stUart.ucTxBuf[static_cast<unsigned char>(rd + 2)]};
+            const int left = static_cast<unsigned char>(wr - rd);
+            const int unit = UnitLength(bytes, left >= 2 ? 2 : 1);
+            if (unit > 1) {
+                ++dropped;
+                rd = static_cast<unsigned char>(rd + (unit < left ? unit : left));
+            } else {
+                cut = true;
+                ++rd;
+            }
+        }
+        if (cut)
+            ++dropped;
+        stUart.ucTxRd.store(wr);
+    }
+    TxRefused(dropped, false);
+    TxNotifySent();
+}
+
 void TxRingReset(void)
 {
     {

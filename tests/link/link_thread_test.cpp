@@ -1,7 +1,8 @@
 // The link thread against the fake ECU on a pseudo-terminal: frames queued by
 // several writers arrive whole and in order, replies reach the dispatcher as
 // stable copies, the pause handshake holds the thread, the stall check drops
-// the frame under way but not the queued writes, and every stop ends it.
+// the frame under way but not the queued writes, frames that cannot go out
+// are reported, and every stop ends it.
 #include "tests/link/link_support.h"
 
 #include "link/link.h"
@@ -254,6 +255,34 @@ TEST_F(LinkThread, HeldUpPassDropsTheFrameUnderWayButNotTheQueuedWrites)
         if (d.frame.ucCmd == CMD_READ_LIVE_DATA)
             ++live;
     EXPECT_EQ(live, 0);  // the frame under way was dropped
+}
+
+// A write that cannot go out is never dropped in silence: the frames queued
+// when the port fails (unplugged) or is opened anew count as refused.
+TEST_F(LinkThread, FramesThatCannotGoOutAreReportedNotLost)
+{
+    int block[20] = {};
+    auto queue = [&block] {
+        NormPushTxBuf();
+        WriteEEPROMOne(0xF1C0, 0x1234);
+        WriteEEPROMOneByOne(20, 0xF1D0, block);
+        WriteEEPROMOne(0xF1C2, 0x5678);
+        NormPopTxBuf();
+    };
+    // Opened anew with the frames still queued (no thread sent them).
+    queue();
+    ASSERT_EQ(InitECUCom(kCom), 0);
+    EXPECT_EQ(stUart.uiTxRefused.load(), 3u);
+    EXPECT_EQ(stUart.ucTxRd.load(), stUart.ucTxWr.load());
+
+    // Queued after an unplug: the port's writes fail.
+    StartThread();
+    ASSERT_TRUE(ecu.unplug(2.0));
+    queue();
+    EXPECT_EQ(TxBufWaitEmpty(), 1);
+    EXPECT_EQ(stUart.uiTxRefused.load(), 6u);
+    EXPECT_EQ(ecu.receivedCount(), 0u);
+    ecu.waitPlugged(10.0);
 }
 
 TEST_F(LinkThread, ReplySplitAcrossReadsWithMoreBehindIsAssembled)

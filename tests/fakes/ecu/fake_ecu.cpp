@@ -282,6 +282,9 @@ bool FakeEcu::waitPlugged(double seconds) const
 // program's reads see the end at once.
 void FakeEcu::hangUp()
 {
+    // What the program wrote before the unplug was on the wire: it arrives.
+    while (takeInput()) {
+    }
     {
         std::lock_guard<std::mutex> lk(wmx_);
         ::close(master_);
@@ -479,28 +482,34 @@ void FakeEcu::serve()
         }
         if ((p[0].revents & POLLIN) == 0)
             continue;
-        uint8_t buf[512];
-        ssize_t n = ::read(master_, buf, sizeof buf);
-        if (n <= 0)
-            continue;
-        for (ssize_t i = 0; i < n; ++i) {
-            uint8_t b = buf[i];
-            if (rx_.empty()) {
-                if (b != 0xF0 && b != 0xFA)
-                    continue;
-            }
-            rx_.push_back(b);
-            if (rx_.size() >= 2 && rx_[1] == 0) {
-                rx_.clear();
+        takeInput();
+    }
+}
+
+bool FakeEcu::takeInput()
+{
+    uint8_t buf[512];
+    ssize_t n = ::read(master_, buf, sizeof buf);
+    if (n <= 0)
+        return false;
+    for (ssize_t i = 0; i < n; ++i) {
+        uint8_t b = buf[i];
+        if (rx_.empty()) {
+            if (b != 0xF0 && b != 0xFA)
                 continue;
-            }
-            if (rx_.size() >= 2 && rx_.size() == static_cast<size_t>(rx_[1]) + 3) {
-                std::vector<uint8_t> frame;
-                frame.swap(rx_);
-                onFrame(frame);
-            }
+        }
+        rx_.push_back(b);
+        if (rx_.size() >= 2 && rx_[1] == 0) {
+            rx_.clear();
+            continue;
+        }
+        if (rx_.size() >= 2 && rx_.size() == static_cast<size_t>(rx_[1]) + 3) {
+            std::vector<uint8_t> frame;
+            frame.swap(rx_);
+            onFrame(frame);
         }
     }
+    return true;
 }
 
 void FakeEcu::onFrame(const std::vector<uint8_t> &frame)

@@ -127,7 +127,8 @@ private:
     bool writeAll(const uint8_t *data, size_t n);  // wmx_ held
     bool openLine();    // a new pseudo-terminal, raw at 19200, and the link to it
     bool pointLink();   // linkPath_ -> slavePath_, replaced at once
-    void hangUp();      // on the serving thread
+    bool takeInput();   // reads what the master has, frames to onFrame; false when none
+    void hangUp();      // on the serving thread; takes what was sent before it
     bool replug(double seconds);  // on the serving thread; false when stopped
     std::vector<uint8_t> liveData();
     std::vector<uint8_t> liveStatus();
