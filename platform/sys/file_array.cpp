@@ -181,16 +181,47 @@ static int SysReadBinary(FILE *f, const SysTypeInfo *type, long max, std::vector
     return kSysOk;
 }
 
+// What FileToArray checks of its arguments before it opens the file.
+static bool SysReadArgsOk(const SysTypeInfo *type, void *array, int numberOfElements,
+                          int numberOfGroups, int arrayDataOrder, int fileLayout, int fileType)
+{
+    if (!array || !type || numberOfElements < 1) return false;
+    if (fileType != kSysBinary && fileType != kSysAscii) return false;
+    return fileType != kSysAscii ||
+           SysAsciiShapeOk(numberOfElements, numberOfGroups, arrayDataOrder, fileLayout);
+}
+
+int StreamToArray(FILE *stream, void *array, int dataType, int numberOfElements,
+                  int numberOfGroups, int arrayDataOrder, int fileLayout, int fileType,
+                  int *elementsRead)
+{
+    const SysTypeInfo *type = SysType(dataType);
+    if (!stream || !SysReadArgsOk(type, array, numberOfElements, numberOfGroups, arrayDataOrder,
+                                  fileLayout, fileType))
+        return kSysErrBadArgument;
+    std::vector<long long> values;
+    int status = fileType == kSysAscii ? SysReadAscii(stream, type, numberOfElements, &values)
+                                       : SysReadBinary(stream, type, numberOfElements, &values);
+    if (status != kSysOk) return status;
+    if (values.empty()) return kSysErrEmpty;
+
+    for (long k = 0; k < static_cast<long>(values.size()); k++) {
+        long index = fileType == kSysAscii ? SysArrayIndex(k, numberOfElements, numberOfGroups,
+                                                           arrayDataOrder, fileLayout)
+                                           : k;
+        SysStore(array, dataType, index, values[k]);
+    }
+    if (elementsRead) *elementsRead = static_cast<int>(values.size());
+    return kSysOk;
+}
+
 int FileToArray(const char *fileName, void *array, int dataType, int numberOfElements,
                 int numberOfGroups, int arrayDataOrder, int fileLayout, int fileType,
                 int *elementsRead)
 {
-    const SysTypeInfo *type = SysType(dataType);
-    if (!fileName || !fileName[0] || !array || !type || numberOfElements < 1)
-        return kSysErrBadArgument;
-    if (fileType != kSysBinary && fileType != kSysAscii) return kSysErrBadArgument;
-    if (fileType == kSysAscii &&
-        !SysAsciiShapeOk(numberOfElements, numberOfGroups, arrayDataOrder, fileLayout))
+    if (!fileName || !fileName[0] ||
+        !SysReadArgsOk(SysType(dataType), array, numberOfElements, numberOfGroups,
+                       arrayDataOrder, fileLayout, fileType))
         return kSysErrBadArgument;
 
     int fd = open(fileName, O_RDONLY | O_CLOEXEC);
@@ -205,19 +236,8 @@ int FileToArray(const char *fileName, void *array, int dataType, int numberOfEle
         close(fd);
         return kSysErrNoResources;
     }
-    std::vector<long long> values;
-    int status = fileType == kSysAscii ? SysReadAscii(f, type, numberOfElements, &values)
-                                       : SysReadBinary(f, type, numberOfElements, &values);
+    int status = StreamToArray(f, array, dataType, numberOfElements, numberOfGroups,
+                               arrayDataOrder, fileLayout, fileType, elementsRead);
     fclose(f);
-    if (status != kSysOk) return status;
-    if (values.empty()) return kSysErrEmpty;
-
-    for (long k = 0; k < static_cast<long>(values.size()); k++) {
-        long index = fileType == kSysAscii ? SysArrayIndex(k, numberOfElements, numberOfGroups,
-                                                           arrayDataOrder, fileLayout)
-                                           : k;
-        SysStore(array, dataType, index, values[k]);
-    }
-    if (elementsRead) *elementsRead = static_cast<int>(values.size());
-    return kSysOk;
+    return status;
 }

@@ -18,6 +18,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -150,6 +151,12 @@ int ArrayToFile(const char *fileName, const void *array, int dataType, int numbe
 int FileToArray(const char *fileName, void *array, int dataType, int numberOfElements,
                 int numberOfGroups, int arrayDataOrder, int fileLayout, int fileType,
                 int *elementsRead = nullptr);
+
+// FileToArray on an open stream (a file, or memory through fmemopen): the
+// same reading and results; the stream stays open.
+int StreamToArray(FILE *stream, void *array, int dataType, int numberOfElements,
+                  int numberOfGroups, int arrayDataOrder, int fileLayout, int fileType,
+                  int *elementsRead = nullptr);
 
 // ---- File helpers ----
 
