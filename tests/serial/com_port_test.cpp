@@ -345,8 +345,9 @@ TEST_F(ComPortTest, WaitInputWakesOnWakeWaiters) {
     ASSERT_EQ(ComWakeWaiters(kCom), kComOk);
     // A wait that spins on a wake it has already had may never see its
     // time-out: a byte ends it, so that the test fails instead of hanging.
-    if (!WaitUntil([&] { return again != -100; }, 5.0))
+    if (!WaitUntil([&] { return again != -100; }, 5.0)) {
         ASSERT_TRUE(pty_.write({0x55}));
+    }
     other.join();
     EXPECT_EQ(first.load(), 0);
     EXPECT_EQ(again.load(), 0);
