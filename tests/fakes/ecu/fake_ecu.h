@@ -76,8 +76,10 @@ public:
     // Bytes leave no faster than the link's wire carries them: 10 bits each
     // at 19200 baud, as from the ECU's own serial port.
     void setPace(bool on) { pace_ = on; }
-    // Unplugs the line now: the pseudo-terminal hangs up, so the program's
-    // reads and waits on it fail, and the line path leads nowhere. After
+    // Unplugs the line now: the bytes the program has written so far arrive
+    // (they were on the wire), then the pseudo-terminal hangs up, so the
+    // program's reads, writes and waits on it fail, and the line path leads
+    // nowhere. After
     // `seconds` a new pseudo-terminal comes back at the same line path, with
     // the ECU's state as it was. Returns once the line is down; false when
     // the fake does not run or has no line path.

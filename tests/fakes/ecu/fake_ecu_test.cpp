@@ -1,7 +1,7 @@
 // The fake ECU's wire: paced replies leave no faster than 19200 baud carries
-// them, and an unplugged line fails the program's waits and reads, then comes
-// back at the same path. The program's side is the serial layer, as the link
-// drives it.
+// them, and an unplugged line delivers what was written before it, fails the
+// program's waits and reads, then comes back at the same path. The program's
+// side is the serial layer, as the link drives it.
 #include "tests/fakes/ecu/fake_ecu.h"
 
 #include "platform/serial/serial.h"
@@ -9,6 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -106,6 +109,41 @@ TEST_F(FakeEcuLine, UnplugHangsUpThenTheLineComesBackAtTheSamePath)
     ASSERT_EQ(reply.size(), 26u);
     EXPECT_EQ(reply[2], 0x01);
     EXPECT_TRUE(ecu.waitForCommand(0x01, 1, 5.0));
+}
+
+// What the program wrote before the unplug was on the wire: it arrives, even
+// when the fake is busy with an earlier frame at that moment.
+TEST_F(FakeEcuLine, WhatWasWrittenBeforeAnUnplugArrives)
+{
+    ASSERT_TRUE(ecu.start(kCom));
+    Open();
+    std::mutex mx;
+    std::condition_variable cv;
+    bool release = false;
+    ecu.setListener([&](const zorvtest::FakeEcuFrame &f) {
+        if (f.cmd() != 0x01)
+            return;
+        std::unique_lock<std::mutex> lk(mx);
+        cv.wait(lk, [&] { return release; });
+    });
+    const std::vector<uint8_t> live = {0xF0, 0x01, 0x01, 0xF2};
+    const std::vector<uint8_t> write = FakeEcu::Frame(0xF0, 0x6A, {0xC0, 0xF1, 0x34, 0x12});
+    ASSERT_EQ(ComWrt(kCom, reinterpret_cast<const char *>(live.data()), live.size()), 4);
+    ASSERT_TRUE(ecu.waitForCommand(0x01, 1, 5.0));  // the fake now waits in the listener
+    ASSERT_EQ(ComWrt(kCom, reinterpret_cast<const char *>(write.data()), write.size()), 8);
+    std::thread unplug([&] { EXPECT_TRUE(ecu.unplug(1.0)); });
+    // The unplug is asked before the fake goes back to its line.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    {
+        std::lock_guard<std::mutex> lk(mx);
+        release = true;
+    }
+    cv.notify_all();
+    unplug.join();
+    EXPECT_TRUE(ecu.waitForCommand(0x6A, 1, 5.0));
+    EXPECT_EQ(ecu.eeprom(0xF1C0), 0x1234);
+    ecu.setListener(nullptr);
+    ecu.waitPlugged(10.0);
 }
 
 }  // namespace
