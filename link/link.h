@@ -99,7 +99,7 @@ struct UartLink {
     std::atomic<unsigned char> ucTxWr{0};
     std::atomic<unsigned char> ucTxRd{0};
     unsigned char ucTxBuf[256] = {};
-    std::atomic<unsigned> uiTxRefused{0};  // frames refused because the ring was full
+    std::atomic<unsigned> uiTxRefused{0};  // frames not sent: the ring was full or the port failed
 };
 extern UartLink stUart;
 
@@ -146,8 +146,9 @@ int CloseECUCom(void);
 // even when the 1 s wait for a stuck guard runs out and the next writer takes
 // over. A frame that does not fit the ring when it is released is refused
 // whole (with the frames after it in that batch): the ring never overwrites
-// unsent bytes. Refusals are counted in uiTxRefused and, for the Norm writers,
-// reported on the status line. Taking the guard suspends the asynchronous
+// unsent bytes. Frames still queued when a write to the port fails or the
+// port is opened anew are dropped as refused too. Refusals are counted in
+// uiTxRefused and, for the Norm writers, reported on the status line. Taking the guard suspends the asynchronous
 // timer callbacks; releasing it resumes them. A thread that already holds the
 // guard may take it again (nested); only the outermost release publishes.
 void NormPushTxBuf(void);
