@@ -1,5 +1,6 @@
 // The reply dispatcher. Each case decodes one reply code by its fixed layout;
-// a reply too short for its layout is dropped before any case runs.
+// a reply too short for its layout is dropped before any case runs, and so is
+// a reply that changes the ECU when nothing asked for it.
 #include "decode/decode_internal.h"
 
 #include "common/common.h"
@@ -57,14 +58,18 @@ void DecodeDimTabs(int dimmed)
     EasyTab_SetAttribute(iMainPl, iTabCtrl, EASYTAB_ATTR_DIMMED, dimmed);
 }
 
-void CommandExplain(const EcuFrame *frame)
+int CommandExplain(const EcuFrame *frame)
 {
     if (frame == nullptr || frame->ucLen == 0)
-        return;
+        return -1;
     const int dataLen = frame->ucLen - 1;
     const int need = iDecodeLayoutBytes(frame->ucCmd, frame->aucData[0]);
     if (need < 0 || dataLen < need)
-        return;
+        return -1;
+    // A frame that garbage makes look like one of these must not act.
+    if ((frame->ucCmd == CMD_STUDY_START || frame->ucCmd == CMD_RESTORE_DEFAULTS) &&
+        TxTakeAsked(frame->ucCmd) == 0)
+        return -1;
 
     ReplyReader r = MakeReader(frame);
     switch (frame->ucCmd) {
@@ -92,6 +97,7 @@ void CommandExplain(const EcuFrame *frame)
     case CMD_RESTORE_DEFAULTS: DecodeRestoreDefaults(&r); break;
     case CMD_READ_EEPROM_PAIR: DecodeEepromPair(&r); break;
     case CMD_WRITE_EEPROM_BLOCK: DecodeBlockEcho(&r); break;
-    default: break;
+    default: return -1;
     }
+    return 0;
 }

@@ -15,10 +15,12 @@
 // The reply dispatcher, called by the link thread for every good frame with
 // header 0x0F. frame is a copy of the frame's own bytes (aucData holds
 // ucLen - 1 data bytes and zeros after them) that nothing changes while the
-// call runs. The case is chosen by ucCmd; a code without a case does nothing.
-// A reply whose data are shorter than the bytes its case reads is dropped
-// whole: reading on would take bytes that are not part of it.
-void CommandExplain(const EcuFrame *frame);
+// call runs. The case is chosen by ucCmd. Returns 0 when the frame was
+// decoded, -1 when it was dropped whole and changed nothing: a code without a
+// case, a reply whose data are shorter than the bytes its case reads (reading
+// on would take bytes that are not part of it), or a self-learning start or
+// restore-defaults reply whose request is not outstanding (TxTakeAsked).
+int CommandExplain(const EcuFrame *frame);
 
 // The number of data bytes the case of code reads (for 0x43 the sub-code is
 // data byte 0): -1 for a code without a case, 0 for a case that reads none.

@@ -2,6 +2,7 @@
 // text, the live data, the live status and the flag byte. Live values reach
 // their controls only when they changed; the mirror is stored first.
 #include "decode/decode_internal.h"
+#include "decode/live_snapshot.h"
 
 #include "common/common.h"
 #include "pages/pages.h"
@@ -155,7 +156,8 @@ void DecodeLiveData(ReplyReader *r)
         MoveIntervalMark(injector, INJECTOR_TABLE, oldInjector, injectorCell, 20, 20);
     }
 
-    ucWaveUpDate.store(1);
+    // The values of this reply as one numbered copy; it also sets ucWaveUpDate.
+    LiveSnapshotPublish();
 }
 
 void DecodeLiveStatus(ReplyReader *r)

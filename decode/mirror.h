@@ -106,7 +106,9 @@ extern std::atomic<unsigned char> ucWaveUpDate;
 extern std::atomic<int> iInjCheckCylinders;
 // Set to 1 by the decoder when a Sensors page reply has put the ECU's level
 // thresholds into Sensors controls 16, 15, 14, 13; from then on the text pass
-// leaves them alone (before it, it shows 1.0, 2.0, 3.0 and 4.0 V).
+// leaves them alone (before it, it shows 1.0, 2.0, 3.0 and 4.0 V). The
+// decoder writes the thresholds and the flag, and the text pass tests the flag
+// and writes its values, each under the model's lock (UiLockModel).
 extern std::atomic<unsigned char> ucSensorsReplied;
 
 // Writes the start values that are not zero (main calls it once before the

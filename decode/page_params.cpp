@@ -51,9 +51,16 @@ void DecodeSensorParams(ReplyReader *r)
     // The thresholds run backwards over the controls: 1/5 to control 16.
     static constexpr int kThresholds[4] = {SENSORS_LEVEL_1, SENSORS_LEVEL_2, SENSORS_LEVEL_3,
                                            SENSORS_LEVEL_4};
+    unsigned thresholds[4];
+    for (unsigned &w : thresholds)
+        w = uiReadWord(r);
+    // Under the model's lock, as the text pass tests the flag and writes its
+    // defaults: the ECU's thresholds never give way to those.
+    UiLockModel();
     for (int k = 0; k < 4; ++k)
-        StoreAndShow(page, stInf.iLevelThreshold[k], kThresholds[k], uiReadWord(r));
+        StoreAndShow(page, stInf.iLevelThreshold[k], kThresholds[k], thresholds[k]);
     ucSensorsReplied.store(1);
+    UiUnlockModel();
 
     StoreAndShow(page, stInf.iInjectorType, SENSORS_INJECTOR_TYPE, uiReadWord(r));
     // The two injector rings must hold their items before words 15 and 16

@@ -25,9 +25,9 @@ int BooLoaderPCSelfStart(int port, int baud)
         MessagePopup("系统信息", "无效的COM!");
         return -1;
     }
-    CloseCom(port);
+    LinkClosePort(port);
     LinkSleep(0.020);
-    if (OpenComConfig(port, "", 19200, 0, 8, 1, 1024, 1024) != 0) {
+    if (LinkOpenPort(port, 19200, 1024) != 0) {
         MessagePopup("系统信息", "无效的COM!");
         return -1;
     }
@@ -37,6 +37,6 @@ int BooLoaderPCSelfStart(int port, int baud)
     SendShort(port, ucMasterHeader, CMD_ENTER_BOOTLOADER);
     SendShort(port, HDR_BOOT_ALT, CMD_ENTER_BOOTLOADER);
     SendShort(port, HDR_BOOT_ALT, CMD_ENTER_BOOTLOADER);
-    CloseCom(port);
+    LinkClosePort(port);
     return 0;
 }

@@ -70,7 +70,7 @@ void COM_CALLBACK(int menuBar, int menuItem, void *callbackData, int panel)
     CloseECUCom();
     int port = stUart.iSetPort.load();
     int opened = InitECUCom(port);
-    if (stTreadComScan.ucRun.load() == 1)
+    if (LinkScanReopen())
         return;  // the scan's own call: it probes the port itself
 
     if (opened != 0) {

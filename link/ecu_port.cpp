@@ -1,16 +1,38 @@
 // The ECU port: opening it with the link's line settings, and closing it
-// after the link thread has stopped.
+// after the link thread has stopped. Every port the link opens is first taken
+// in the serial layer's record of holders, so a port that the OBD reader holds
+// is never opened, probed or closed by the link.
 #include "link/link_internal.h"
 
 #include "platform/serial/serial.h"
 #include "platform/threads/threads.h"
+
+int LinkOpenPort(int port, long baud, int queueSize)
+{
+    if (int r = ComHoldPort(port, kComHolderEcuLink); r != kComOk)
+        return r;
+    int r = OpenComConfig(port, "", baud, 0, 8, 1, queueSize, queueSize);
+    if (r != kComOk)
+        ComReleasePort(port, kComHolderEcuLink);
+    return r;
+}
+
+int LinkClosePort(int port)
+{
+    int holder = ComPortHolder(port);
+    if (holder != kComHolderEcuLink)
+        return holder == 0 ? kComErrNotOpen : kComErrInUse;
+    int r = CloseCom(port);
+    ComReleasePort(port, kComHolderEcuLink);
+    return r;
+}
 
 int InitECUCom(int port)
 {
     if (port < 1 || port > 99)
         return -1;
     stUart.iStatus.store(-1);
-    int r = OpenComConfig(port, "", 19200, 0, 8, 1, 2048, 2048);
+    int r = LinkOpenPort(port, 19200, 2048);
     if (r != 0)
         return r < 0 ? r : -1;
     stUart.iPort.store(port);
@@ -25,8 +47,10 @@ int InitECUCom(int port)
     stUart.ucRxWr = 0;
     stUart.ucRxRd = 0;
     RxParserReset();
-    TxDropUnsent();  // frames queued for the port closed before are reported
+    // What was queued for the port closed before does not go out now.
+    LinkReportNotSent(static_cast<unsigned>(TxDropUnsent()));
     TxRingReset();
+    stUart.ucLost.store(0);
     return 0;
 }
 
@@ -42,7 +66,7 @@ int CloseECUCom(void)
                                                OPT_TP_PROCESS_EVENTS_WHILE_WAITING);
         CmtReleaseThreadPoolFunctionID(DEFAULT_THREAD_POOL_HANDLE, id);
     }
-    int r = CloseCom(stUart.iPort.load());
+    int r = LinkClosePort(stUart.iPort.load());
     stUart.iStatus.store(-1);
     return r;
 }

@@ -81,6 +81,7 @@ struct UartLink {
     std::atomic<unsigned char> ucTxLock{0};   // transmit guard: 1 taken
     std::atomic<unsigned char> ucPageWait{0}; // 1 while a page request awaits its reply
     std::atomic<unsigned char> ucPageCmd{0};  // code of the awaited page reply
+    std::atomic<unsigned char> ucPageShort{0}; // 1: a reply with that code came but was not decoded
 
     // Receive ring and frame parser (link thread).
     unsigned char ucRxWr = 0;
@@ -99,7 +100,12 @@ struct UartLink {
     std::atomic<unsigned char> ucTxWr{0};
     std::atomic<unsigned char> ucTxRd{0};
     unsigned char ucTxBuf[256] = {};
-    std::atomic<unsigned> uiTxRefused{0};  // frames not sent: the ring was full or the port failed
+    // Frames not sent, each one told to the fitter (a poll request only
+    // counted): refused at a full ring, or dropped unsent (see the writers).
+    std::atomic<unsigned> uiTxRefused{0};
+    // 1 once the ECU port vanished under the link thread (unplugged adapter);
+    // InitECUCom clears it.
+    std::atomic<unsigned char> ucLost{0};
 };
 extern UartLink stUart;
 
@@ -130,7 +136,9 @@ unsigned char ucUintTouCharBH(unsigned x);              // high byte of the 16-b
 unsigned uiUCharTouInt(unsigned char lo, unsigned char hi);  // lo + 256 * hi
 
 // ---- ECU port (user-interface or scan thread) ----
-// Opens COM port (1..99) at 19200 8N1 as the ECU port and empties both rings.
+// Opens COM port (1..99) at 19200 8N1 as the ECU port and empties both rings;
+// what the transmit ring still held for the port closed before is dropped as
+// refused, its EEPROM writes told on the status line.
 // Returns 0, -1 for a port outside 1..99 (nothing changed), or the serial
 // library's negative code (the port then counts as closed).
 int InitECUCom(int port);
@@ -146,11 +154,14 @@ int CloseECUCom(void);
 // even when the 1 s wait for a stuck guard runs out and the next writer takes
 // over. A frame that does not fit the ring when it is released is refused
 // whole (with the frames after it in that batch): the ring never overwrites
-// unsent bytes. Frames still queued when a write to the port fails or the
-// port is opened anew are dropped as refused too. Refusals are counted in
-// uiTxRefused and, for the Norm writers, reported on the status line. Taking the guard suspends the asynchronous
-// timer callbacks; releasing it resumes them. A thread that already holds the
-// guard may take it again (nested); only the outermost release publishes.
+// unsent bytes. Refusals are counted in uiTxRefused and, for the Norm
+// writers, reported on the status line. Frames still queued that cannot go
+// out are dropped and counted there too, the status line telling how many
+// EEPROM writes among them were not sent: when the port is opened anew, when
+// the port refuses a write (not open, not a time-out), and when the link is
+// lost (below). Taking the guard suspends the asynchronous timer callbacks;
+// releasing it resumes them. A thread that already holds the guard may take
+// it again (nested); only the outermost release publishes.
 void NormPushTxBuf(void);
 void NormPopTxBuf(void);
 // The same for the poll callback, its only caller; its refusals (a poll
@@ -167,8 +178,22 @@ void WriteEEPROMOne(unsigned addr, unsigned value);
 void WriteEEPROMOneByOne(unsigned char n, unsigned addr, const int *words);
 // Sleeps until the link thread has sent everything in the ring, at most about
 // 3.7 s; 1 when the ring is empty, 0 when the time ran out. Must be called
-// without holding the guard; on the link thread it does not wait.
+// without holding the guard; on the link thread it does not wait. Bytes that
+// a lost port dropped count as gone.
 unsigned char TxBufWaitEmpty(void);
+
+// Replies that change the ECU's state (CMD_STUDY_START, CMD_RESTORE_DEFAULTS)
+// act only while their request is outstanding: once, and at most 5 s after
+// the request was queued; the decoder drops any other such reply.
+// TxMarkAsked(cmd) marks the request of cmd outstanding from now: the
+// restore-defaults request and the self-learning start call it when they
+// queue their frame (a second mark only restarts the 5 s). A frame of either
+// code that enters the ring through a writer's guard is marked as it enters,
+// so a request queued that way counts even without the call. TxTakeAsked
+// returns 1 and clears the mark when the request of cmd is outstanding, else
+// 0 (the decoder's test). Other codes are never marked. Any thread.
+void TxMarkAsked(unsigned char cmd);
+int TxTakeAsked(unsigned char cmd);
 
 // Sends the bootloader-entry frames straight to COM port (always at 19200).
 // Returns 0 when they went out; -1, after the invalid-port message and with
@@ -192,9 +217,19 @@ void LinkStopThread(void);
 void LinkWake(void);
 // Where the link thread hands each good frame with header 0x0F: the reply
 // decoder's CommandExplain, which the shell installs at start-up (the link
-// lies below the decoder). Until one is installed the replies are dropped.
-typedef void (*EcuReplyHandler)(const EcuFrame *frame);
+// lies below the decoder). It returns 0 when it decoded the frame, -1 when it
+// dropped it; only a decoded reply completes the page handshake. Until one is
+// installed the replies are dropped.
+typedef int (*EcuReplyHandler)(const EcuFrame *frame);
 void LinkSetReplyHandler(EcuReplyHandler handler);
+
+// When the ECU port vanishes under it, the link thread ends the link as lost:
+// ucLost 1, the poll timer discarded, the watchdog off, every unsent byte
+// dropped (its frames counted in uiTxRefused) and the status line telling the
+// fitter so, with the number of EEPROM writes that were not sent. It then
+// touches the port no more and drops (and reports) whatever is queued after,
+// until a stopper ends it. A byte the port did not take in its time-out (a
+// full device) stays queued and is tried again.
 
 // The receive parser, as the link thread runs it on stUart: feeds n bytes,
 // calls onFrame with a stable copy of each good frame (0x0F and 0xF3
@@ -207,7 +242,8 @@ void RxParserFeed(const unsigned char *bytes, int n, void (*onFrame)(const EcuFr
 // ---- Poll scheduler, status line, watchdog ----
 int AsyTimeAutoGetDatasCallback(int reserved, int timerId, int event, void *callbackData,
                                 int eventData1, int eventData2);
-// Status line: 0 request sent, 1 reply came, 2 no reply, 255 off line.
+// Status line: 0 request sent, 1 reply came, 2 no reply, 3 the reply came but
+// its data were incomplete, 255 off line.
 void FlashStateInf(unsigned char state);
 int GETPANNELT_CALLBACK(int panel, int control, int event, void *callbackData, int eventData1,
                         int eventData2);

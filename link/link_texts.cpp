@@ -6,7 +6,8 @@ namespace {
 
 constexpr LinkTexts kChinese = {
     "请求 [",
-    {"] 界面信息,请稍侯...", "] 界面信息成功！", "] 界面信息失败！"},
+    {"] 界面信息,请稍侯...", "] 界面信息成功！", "] 界面信息失败！",
+     "] 界面信息不完整！"},
     "软件工作在离线状态,所有通讯事件无效!",
     "系统信息",
     "COM扫描程序即将启动，请稍候...",
@@ -17,12 +18,15 @@ constexpr LinkTexts kChinese = {
     "COM自动扫描随即开始",
     "无法打开COM%d!",
     "通讯忙:参数未发送到ECU,请重试!",
+    "COM%d上的ECU通讯已中断!",
+    " %u条参数修改未发送到ECU!",
 };
 
 constexpr LinkTexts kEnglish = {
     "Request '",
     {"' Screen Information, Please Wait...", "' Screen Information Successful!",
-     "' Screen Information Failed!"},
+     "' Screen Information Failed!",
+     "' Screen Information Incomplete!"},
     "Software worked under offline, all communication events are invalid!",
     "System Information",
     "COM Scanning Start,Please Wait...",
@@ -34,12 +38,15 @@ constexpr LinkTexts kEnglish = {
     "The function of COM auto scanning will be started immediately!",
     "COM%d cannot be opened!",
     "The ECU link is busy: a setting was not sent, please try again!",
+    "Connection to the ECU on COM%d lost!",
+    " %u queued setting changes were not sent to the ECU!",
 };
 
 constexpr LinkTexts kItalian = {
     "Richiesta '",
     {"' Schermata Informazioni, Please Wait...", "' Schermata Informazioni di successo!",
-     "' Schermata Informazioni non riuscita!"},
+     "' Schermata Informazioni non riuscita!",
+     "' Schermata Informazioni incompleta!"},
     "Il software sta lavorando in modo off-line,Tutti gli eventi di comunicazione non sono "
     "validi.",
     "Informazioni Sistema",
@@ -52,12 +59,15 @@ constexpr LinkTexts kItalian = {
     "La scansione automatica delle COM verrà avviata immediatamente!",
     "Impossibile aprire COM%d!",
     "Il collegamento con la ECU è occupato: un parametro non è stato inviato, riprovare!",
+    "Collegamento con la ECU su COM%d perso!",
+    " %u modifiche dei parametri non sono state inviate alla ECU!",
 };
 
 constexpr LinkTexts kFrench = {
     "Demande '",
     {"' Cachez Infomation, Attendez S'il vous pla?t ...", "' Cachez Infomation Réussi!",
-     "' Cachez Infomation Raté!"},
+     "' Cachez Infomation Raté!",
+     "' Informations incomplètes!"},
     "Le logiciel est travaillé sous autonome, tous les événements de communication sont sans "
     "fondement!",
     "System Information",
@@ -70,12 +80,15 @@ constexpr LinkTexts kFrench = {
     "La recherche automatique des ports COM va démarrer immédiatement!",
     "Impossible d'ouvrir COM%d!",
     "La liaison ECU est occupée: un paramètre n'a pas été envoyé, veuillez réessayer!",
+    "Liaison avec l'ECU sur COM%d perdue!",
+    " %u modifications de paramètres n'ont pas été envoyées à l'ECU!",
 };
 
 constexpr LinkTexts kTurkish = {
     "Talep etmek '",
     {"' Ekran bilgi, Lütfen Bekleyin ... ", "' Ekran Bilgileri Ba?ar?l?! ",
-     "' Ekran Bilgi Ba?ar?s?z! "},
+     "' Ekran Bilgi Ba?ar?s?z! ",
+     "' Ekran Bilgileri eksik! "},
     "Yaz?l?m ?evrimd??? ?al??t?, tüm ileti?im etkinliklerini ge?ersiz! ",
     "Sistem Bilgileri",
     "COM Scan Start,Please Wait...",
@@ -87,12 +100,15 @@ constexpr LinkTexts kTurkish = {
     "COM otomatik tarama i?levi hemen ba?lat?lacak!",
     "COM%d a??lam?yor!",
     "ECU ba?lant?s? me?gul: bir ayar g?nderilmedi, lütfen tekrar deneyin!",
+    "COM%d üzerindeki ECU ba?lant?s? koptu!",
+    " %u ayar de?i?ikli?i ECU'ya iletilmedi!",
 };
 
 constexpr LinkTexts kGerman = {
     "Bitte '",
     {"' Schirm Infomation, Warten Sie Bitte...", "' Schirm Erfolgreicher Infomation!",
-     "' Schirm Infomation Versagte!"},
+     "' Schirm Infomation Versagte!",
+     "' Schirm Infomation unvollst?ndig!"},
     "Software wird unter indirekt gearbeitet, alle Nachrichtenereignisse sind ungültig!",
     "System-Information",
     "COM Scan Start,Please Wait...",
@@ -104,12 +120,15 @@ constexpr LinkTexts kGerman = {
     "Die Funktion des COM Auto-Ansehens wird sofort angefangen!",
     "COM%d kann nicht ge?ffnet werden!",
     "Die ECU-Verbindung ist belegt: ein Parameter wurde nicht gesendet, bitte erneut versuchen!",
+    "Verbindung zum ECU auf COM%d verloren!",
+    " %u Parameter?nderungen wurden nicht an das ECU gesendet!",
 };
 
 constexpr LinkTexts kSpanish = {
     "Petición'",
     {"' Proteja Infomation, Por favor Espere...", "' ?Proteja Infomation Acertado!",
-     "' ?Proteja Infomation Fracasado!"},
+     "' ?Proteja Infomation Fracasado!",
+     "' Información de pantalla incompleta!"},
     "?El software es trabajado bajo autónomo, todos los acontecimientos de comunicación son el "
     "inválido!",
     "Información de Sistema",
@@ -122,12 +141,15 @@ constexpr LinkTexts kSpanish = {
     "?La exploración automática de los COM comenzará de inmediato!",
     "?No se puede abrir COM%d!",
     "El enlace con la ECU está ocupado: un parámetro no se envió, ?inténtelo de nuevo!",
+    "?Conexión con la ECU en COM%d perdida!",
+    " ?%u cambios de parámetros no se enviaron a la ECU!",
 };
 
 constexpr LinkTexts kPortuguese = {
     "Pedido '",
     {"' Proteja Infomation, Por Favor Espere...", "' Proteja Infomation Próspero!",
-     "' Proteja Infomation Fracassado!"},
+     "' Proteja Infomation Fracassado!",
+     "' Informa??o da tela incompleta!"},
     "O software é trabalhado embaixo de fora de linha, todos os eventos de comunica??o s?o "
     "inválidos!",
     "Informa??o sobre Sistema",
@@ -140,12 +162,15 @@ constexpr LinkTexts kPortuguese = {
     "A verifica??o automática das COM será iniciada imediatamente!",
     "N?o é possível abrir COM%d!",
     "A liga??o à ECU está ocupada: um par?metro n?o foi enviado, tente novamente!",
+    "Liga??o à ECU em COM%d perdida!",
+    " %u altera??es de par?metros n?o foram enviadas à ECU!",
 };
 
 constexpr LinkTexts kPolish = {
     "??danie  '",
     {"' Ekranie informacji, prosz? czeka? ... ", "' Ekran informacji o pomy?lnie! ",
-     "' Ekran informacji o powiod?o si?! "},
+     "' Ekran informacji o powiod?o si?! ",
+     "' Ekran informacji niekompletny! "},
     "Oprogramowanie to pracuje w trybie offline, wszystkich zdarzeń komunikacyjnych s? "
     "niewa?ne! ",
     "Informacje o systemie ",
@@ -159,12 +184,15 @@ constexpr LinkTexts kPolish = {
     "Automatyczne skanowanie portów COM rozpocznie si? natychmiast!",
     "Nie mo?na otworzy? COM%d!",
     "Po??czenie z ECU jest zaj?te: parametr nie zosta? wys?any, spróbuj ponownie!",
+    "Utracono po??czenie z ECU na COM%d!",
+    " %u zmian ustawień nie wys?ano do ECU!",
 };
 
 constexpr LinkTexts kCzech = {
     "Po?adavek '",
     {"' Informace na obrazovce, ?ekejte prosím ... ", "' Obrazovce Informace úspě?ná! ",
-     "' Obrazovce Informace Failed! "},
+     "' Obrazovce Informace Failed! ",
+     "' Informace obrazovky neúplné! "},
     "Software je zpracován v re?imu offline, v?echny komunika?ní události jsou neplatné! ",
     "Systémové informace",
     "COM Scan Start,Please Wait...",
@@ -176,12 +204,15 @@ constexpr LinkTexts kCzech = {
     "Automatické prohledávání port? COM bude okam?itě spu?těno!",
     "COM%d nelze otev?ít!",
     "Spojení s ECU je obsazeno: parametr nebyl odeslán, zkuste to znovu!",
+    "Spojení s ECU na COM%d bylo ztraceno!",
+    " %u změn nastavení nebylo odesláno do ECU!",
 };
 
 constexpr LinkTexts kCroatian = {
     "Zahtjev '",
     {"' Screen informacije, molimo pri?ekajte ... ", "' Zaslon Informacije Uspje?no! ",
-     "' Zaslon Informacije neuspijelo! "},
+     "' Zaslon Informacije neuspijelo! ",
+     "' Zaslon Informacije nepotpune! "},
     "Softver je izra?en pod isklju?en, sva komunikacija doga?aji su neva?e?i! ",
     "System Information ",
     "COM Scan Start,Please Wait...",
@@ -193,6 +224,8 @@ constexpr LinkTexts kCroatian = {
     "Automatsko pretra?ivanje COM portova po?inje odmah!",
     "COM%d se ne mo?e otvoriti!",
     "Veza s ECU je zauzeta: parametar nije poslan, poku?ajte ponovno!",
+    "Veza s ECU na COM%d je izgubljena!",
+    " %u promjena postavki nije poslano u ECU!",
 };
 
 // By language code; 5 has no language of its own.

@@ -1,7 +1,8 @@
 // The link thread: takes the ECU's bytes into the receive ring, assembles and
 // checks frames, hands each good reply to the reply dispatcher, completes the
 // page handshake, restarts the watchdog, sends what the transmit ring holds
-// and answers the port scan's pause request. Between passes with nothing to
+// and answers the port scan's pause request; a port that vanishes ends the
+// link as lost (see link.h). Between passes with nothing to
 // do it sleeps on the port, woken by input, by a writer that queued bytes and
 // by every stopper; a short time-out also catches flags that others clear
 // without waking it.
@@ -53,32 +54,81 @@ void LinkWaitWake(double seconds)
                      [seen] { return gWakeCount != seen; });
 }
 
+bool TxPending()
+{
+    return stUart.ucTxRd.load() != stUart.ucTxWr.load();
+}
+
 void LinkGoodFrame(const EcuFrame *frame)
 {
     int timer = iAutoGetDataAsyTimeID.load();
     SetAsyncTimerAttribute(timer, ASYNC_ATTR_ENABLED, 0);
     EcuReplyHandler handler = gReplyHandler.load();
+    bool decoded = false;
     if (frame->ucHeader == ucSlaveHeader && handler != nullptr)
-        handler(frame);
+        decoded = handler(frame) == 0;
     SetAsyncTimerAttribute(timer, ASYNC_ATTR_ENABLED, 1);
     if (stUart.ucPageWait.load() != 0 && frame->ucCmd == stUart.ucPageCmd.load()) {
-        stUart.ucPageWait.store(0);
-        DisplayPanel(NowActivePanel.load());
+        // Only a decoded reply has put the page's values on the page.
+        if (decoded) {
+            stUart.ucPageWait.store(0);
+            DisplayPanel(NowActivePanel.load());
+        } else {
+            stUart.ucPageShort.store(1);
+        }
     }
     ResetTimer(iMainPl, MAIN_TIMER_LINK);
     SetCtrlAttribute(iMainPl, MAIN_TIMER_LINK, ATTR_ENABLED, 1);
+}
+
+// The port vanished (unplugged adapter): no later call on it can succeed.
+bool LinkPortGone(int status)
+{
+    return status == kComErrIo;
+}
+
+unsigned gLostWrites = 0;  // EEPROM writes dropped since the link was lost (link thread)
+
+// Ends the link as lost; once lost, drops and reports what writers queued
+// since.
+void LinkLose(int port)
+{
+    if (stUart.ucLost.exchange(1) == 0) {
+        // No poll tick may write the status line after the report below.
+        int timer = iAutoGetDataAsyTimeID.exchange(-1);
+        if (timer > 0)
+            DiscardAsyncTimer(timer);
+        SetCtrlAttribute(iMainPl, MAIN_TIMER_LINK, ATTR_ENABLED, 0);
+        RxParserReset();
+        stUart.ucRxRd = stUart.ucRxWr;
+        gLostWrites = static_cast<unsigned>(TxDropUnsent());
+        LinkReportLost(port, gLostWrites);
+        return;
+    }
+    if (!TxPending())
+        return;
+    const int writes = TxDropUnsent();
+    if (writes > 0) {
+        gLostWrites += static_cast<unsigned>(writes);
+        LinkReportLost(port, gLostWrites);
+    }
 }
 
 // Takes at most kRxPerPass waiting bytes into the receive ring; true when any came.
 bool LinkReceive(int port)
 {
     int waiting = GetInQLen(port);
-    if (waiting <= 0)
+    if (waiting <= 0) {
+        if (LinkPortGone(waiting))
+            LinkLose(port);
         return false;
+    }
     if (waiting > kRxPerPass)
         waiting = kRxPerPass;
     char bytes[kRxPerPass];
     int got = ComRd(port, bytes, static_cast<size_t>(waiting));
+    if (LinkPortGone(got))
+        LinkLose(port);
     for (int i = 0; i < got; ++i) {
         ++stUart.ucRxWr;
         stUart.ucRxBuf[stUart.ucRxWr] = static_cast<unsigned char>(bytes[i]);
@@ -112,40 +162,40 @@ void LinkParse()
         RxParserFeed(bytes, n, LinkGoodFrame);
 }
 
-bool TxPending()
-{
-    return stUart.ucTxRd.load() != stUart.ucTxWr.load();
-}
-
-// Sends the queued bytes, kTxBurst at a time with 1 ms between bursts, while
-// no writer holds the guard and the thread is to run on.
+// Sends the queued bytes one by one, pausing 1 ms after every kTxBurst, while
+// no writer holds the guard and the thread is to run on. A byte the port did
+// not take stays queued: after a time-out it is tried again on the next
+// pass; a port that vanished ends the link; a port that refuses the write
+// otherwise has what is queued dropped and told.
 void LinkTransmit(int port)
 {
     bool sent = false;
-    while (TxPending()) {
+    int burst = 0;
+    while (TxPending() && stUart.ucLost.load() == 0) {
         if (stUart.ucTxLock.load() != 0 || !LinkRunning())
             break;
         unsigned char rd = stUart.ucTxRd.load();
-        unsigned char wr = stUart.ucTxWr.load();
-        char burst[kTxBurst];
-        int n = 0;
-        while (n < kTxBurst && rd != wr) {
-            ++rd;
-            burst[n++] = static_cast<char>(stUart.ucTxBuf[rd]);
-        }
-        if (ComWrt(port, burst, static_cast<size_t>(n)) != n) {
-            // The port failed (unplugged, closed): nothing queued can go out.
-            TxDropUnsent();
-            return;
+        const unsigned char next = static_cast<unsigned char>(rd + 1);
+        const int r = ComWrtByte(port, stUart.ucTxBuf[next]);
+        if (r != 1) {
+            if (LinkPortGone(r))
+                LinkLose(port);
+            else if (r != kComErrTimeout)
+                // The port refuses writes (closed under the link): nothing
+                // queued can go out.
+                LinkReportNotSent(static_cast<unsigned>(TxDropUnsent()));
+            break;
         }
         // A reset or a drop meanwhile (InitECUCom, exit) keeps its indexes.
-        unsigned char expected = static_cast<unsigned char>(rd - n);
-        stUart.ucTxRd.compare_exchange_strong(expected, rd);
+        stUart.ucTxRd.compare_exchange_strong(rd, next);
         sent = true;
         // The pause paces the bursts; after the last one nothing needs pacing,
         // and the reply may already be on its way.
-        if (n == kTxBurst && TxPending())
-            LinkSleep(0.001);
+        if (++burst == kTxBurst) {
+            burst = 0;
+            if (TxPending())
+                LinkSleep(0.001);
+        }
     }
     if (sent)
         TxNotifySent();
@@ -166,7 +216,20 @@ void LinkIdle(int port)
 {
     if (!LinkRunning() || ucComTxRxTask_Wait.load() == 1)
         return;
-    if (ComWaitInput(port, kIdleSeconds) < 0)
+    const int r = ComWaitInput(port, kIdleSeconds);
+    if (LinkPortGone(r))
+        LinkLose(port);
+    else if (r < 0)
+        LinkWaitWake(kIdleSeconds);
+}
+
+// A lost link touches the port no more: it drops what writers still queue,
+// answers the pause handshake and waits for its stopper.
+void LinkParkLost(int port)
+{
+    LinkLose(port);
+    LinkPauseHandshake();
+    if (LinkRunning() && ucComTxRxTask_Wait.load() != 1 && !TxPending())
         LinkWaitWake(kIdleSeconds);
 }
 
@@ -217,6 +280,10 @@ int fcTreadComTxRxTask(void *data)
     LinkMarkLinkThread(true);
     while (LinkRunning()) {
         int port = stUart.iPort.load();
+        if (stUart.ucLost.load() != 0) {
+            LinkParkLost(port);
+            continue;
+        }
         bool input = LinkReceive(port);
         LinkStallCheck();
         LinkParse();

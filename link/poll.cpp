@@ -2,8 +2,8 @@
 // asynchronous-timer thread. A steady tick queues one request (live data on
 // two ticks of three, live status on the third, a K-B read-back while one is
 // owed); when the active tab page has changed, handshake ticks send the
-// page's own request up to three times 0.35 s apart and report it on the
-// status line.
+// page's own request up to three times 0.35 s apart (again after a reply
+// that could not be decoded) and report it on the status line.
 #include "link/link_internal.h"
 
 #include "common/common.h"
@@ -110,6 +110,7 @@ void PollSteadyTick()
 void PollHandshakeTick()
 {
     if (ucPageTries.load() == 0) {
+        stUart.ucPageShort.store(0);
         stUart.ucPageWait.store(1);
         ucTabAutoCheck.store(1);
         SetCtrlAttribute(iMainPl, MAIN_TIMER_TAB, ATTR_ENABLED, 1);
@@ -152,7 +153,12 @@ void PollHandshakeTick()
         // The end tick.
         iServedPanel.store(panel);
         SetAsyncTimerAttribute(iAutoGetDataAsyTimeID.load(), ASYNC_ATTR_INTERVAL, kPollInterval);
-        FlashStateInf(stUart.ucPageWait.load() == 0 ? 1 : 2);
+        // A reply that came but could not be decoded left the page's values
+        // as they were: that is not a success.
+        unsigned char state = 1;
+        if (stUart.ucPageWait.load() != 0)
+            state = stUart.ucPageShort.load() != 0 ? 3 : 2;
+        FlashStateInf(state);
     }
 }
 

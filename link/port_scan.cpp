@@ -29,6 +29,15 @@ constexpr double kDrainLimit = 0.5;
 
 std::atomic<int> gScanActive{0};
 std::mutex gScanStartMx;  // the start stores the scan's id before the scan may release it
+thread_local bool tScanReopen = false;  // the probe's call of COM_CALLBACK runs
+
+// The run flag stays 1 from the start to the end steps; a stopper (the exit)
+// clears it, and a scan told to stop probes no further port and starts
+// nothing: no link, no poll timer, no message, no tab timer.
+bool ScanToRun()
+{
+    return stTreadComScan.ucRun.load() == 1;
+}
 
 void MenuMark(int item, int attribute, int value)
 {
@@ -41,7 +50,8 @@ void ScanPauseLink()
 {
     if (stTreadComTxRxTask.ucRun.load() != 1)
         return;
-    for (int round = 0; round < kPauseRounds && ucComTxRxTask_Wait.load() != 2; ++round) {
+    for (int round = 0; round < kPauseRounds && ucComTxRxTask_Wait.load() != 2 && ScanToRun();
+         ++round) {
         ucComTxRxTask_Wait.store(1);
         LinkWake();
         LinkPauseAckWait(kPauseRound);
@@ -66,6 +76,8 @@ int ScanRead(int port, unsigned char *bytes, int want, double deadline)
         }
         int n = queued < want - got ? queued : want - got;
         char buf[256];
+        if (n > static_cast<int>(sizeof buf))
+            n = static_cast<int>(sizeof buf);
         int r = ComRd(port, buf, static_cast<size_t>(n));
         if (r <= 0)
             break;
@@ -73,6 +85,33 @@ int ScanRead(int port, unsigned char *bytes, int want, double deadline)
             bytes[got++] = static_cast<unsigned char>(buf[i]);
     }
     return got;
+}
+
+// Listens until deadline for the head of an identification reply: the ECU's
+// header, a length that is not 0 and the code of the request. Whatever comes
+// before it is hunted through byte by byte, as the receive parser does: a
+// header whose length or code is wrong is given up and the hunt goes on with
+// the byte after it. Returns the length byte, or 0 when no head came.
+int ScanHuntReply(int port, double deadline)
+{
+    unsigned char head[3];
+    int held = 0;  // bytes of a candidate head, head[0] is a header
+    while (held < 3) {
+        unsigned char b;
+        if (ScanRead(port, &b, 1, deadline) != 1)
+            return 0;
+        head[held++] = b;
+        if (head[0] != ucSlaveHeader || (held >= 2 && head[1] == 0) ||
+            (held == 3 && head[2] != CMD_READ_ECU_TEXT)) {
+            // Hunt again from the byte after the header given up.
+            int keep = 0;
+            for (int i = 1; i < held; ++i)
+                if (keep > 0 || head[i] == ucSlaveHeader)
+                    head[keep++] = head[i];
+            held = keep;
+        }
+    }
+    return head[1];
 }
 
 // Throws away the rest of the identification reply and whatever follows it
@@ -93,7 +132,9 @@ void ScanDrain(int port, int rest)
 // Probes COM n, opened as the ECU port; true when it answers like an ECU.
 bool ScanProbe(int n)
 {
+    tScanReopen = true;
     COM_CALLBACK(0, LinkComItem(n), nullptr, 0);
+    tScanReopen = false;
     if (stUart.iStatus.load() != 0 || stUart.iPort.load() != n)
         return false;
     int port = n;
@@ -103,12 +144,11 @@ bool ScanProbe(int n)
                                     static_cast<unsigned char>(ucMasterHeader + 0x01 + 0x00)};
     for (unsigned char b : probe)
         ComWrtByte(port, b);
-    unsigned char head[3];
-    int got = ScanRead(port, head, 3, LinkNowSec() + kListenSeconds);
-    if (got < 3 || head[0] != ucSlaveHeader || head[1] == 0 || head[2] != CMD_READ_ECU_TEXT)
+    const int length = ScanHuntReply(port, LinkNowSec() + kListenSeconds);
+    if (length == 0)
         return false;
     LinkSleep(0.005);
-    ScanDrain(port, head[1]);
+    ScanDrain(port, length);
     return true;
 }
 
@@ -138,7 +178,22 @@ void ScanReleasePause()
     LinkWake();
 }
 
+// One mark when the scan ends: the ECU's port, or Off line when none answered
+// (also when a stop cut the pass short before the items were passed).
+void ScanFinalMarks(int foundItem)
+{
+    for (int n = 1; n <= kPorts; ++n)
+        if (LinkComItem(n) != foundItem)
+            MenuMark(LinkComItem(n), ATTR_CHECKED, 0);
+    MenuMark(MENU_OFFLINE, ATTR_CHECKED, foundItem == 0 ? 1 : 0);
+}
+
 }  // namespace
+
+bool LinkScanReopen(void)
+{
+    return tScanReopen;
+}
 
 int ComScanActive(void)
 {
@@ -204,7 +259,7 @@ int fcTreadComScan(void *data)
         HidePanel(iComScanPl);
         ScanTitle(t.scanStart);
 
-        for (int n = 1; n <= kPorts; ++n) {
+        for (int n = 1; n <= kPorts && ScanToRun(); ++n) {
             stUart.ucScanPort.store(static_cast<unsigned char>(n));
             char title[256];
             std::snprintf(title, sizeof title, " COM%d: %s", n, t.scanPort);
@@ -213,7 +268,7 @@ int fcTreadComScan(void *data)
             int item = LinkComItem(n);
             MenuMark(item, ATTR_DIMMED, 0);
             MenuMark(item, ATTR_CHECKED, 0);
-            if (OpenCom(n, "") != 0) {
+            if (LinkOpenPort(n, 9600, 512) != 0) {  // a port the OBD reader holds too
                 MenuMark(item, ATTR_BOLD, 0);
                 MenuMark(item, ATTR_DIMMED, 1);
                 LinkSleep(kMissingPortPause);
@@ -221,7 +276,7 @@ int fcTreadComScan(void *data)
             }
             MenuMark(item, ATTR_BOLD, 1);
             if (stUart.ucScanFound.load() != 0) {
-                CloseCom(n);
+                LinkClosePort(n);
                 LinkSleep(kPresentPortPause);
                 continue;
             }
@@ -232,10 +287,9 @@ int fcTreadComScan(void *data)
             } else if (stUart.iStatus.load() == 0 && stUart.iPort.load() == n) {
                 CloseECUCom();
             } else {
-                CloseCom(n);
+                LinkClosePort(n);
             }
         }
-        stTreadComScan.ucRun.store(0);
         found = stUart.ucScanFound.load() != 0;
     }
 
@@ -245,15 +299,25 @@ int fcTreadComScan(void *data)
     ProcessDrawEvents();
     DisplayPanel(iMainPl);
     SetActivePanel(iMainPl);
+    ScanFinalMarks(found ? stUart.iScanItem.load() : 0);
     if (found) {
-        if (stTreadComTxRxTask.ucRun.load() != 1)
-            LinkStart();
-        SetCtrlAttribute(iMainPl, MAIN_TIMER_TAB, ATTR_ENABLED, 0);
+        // A stop that comes after this test finds the link started: its
+        // stopper ends it after the scan.
+        if (ScanToRun()) {
+            if (stTreadComTxRxTask.ucRun.load() != 1)
+                LinkStart();
+            SetCtrlAttribute(iMainPl, MAIN_TIMER_TAB, ATTR_ENABLED, 0);
+        }
     } else {
-        MenuMark(MENU_OFFLINE, ATTR_CHECKED, 1);
-        MessagePopup(t.popupTitle, t.noEcu);
-        SetCtrlAttribute(iMainPl, MAIN_TIMER_TAB, ATTR_ENABLED, 1);
+        // The pass is over before the message: a stopper need not wait for
+        // the fitter to close it, and one that came first gets no message.
+        unsigned char run = 1;
+        if (stTreadComScan.ucRun.compare_exchange_strong(run, 0)) {
+            MessagePopup(t.popupTitle, t.noEcu);
+            SetCtrlAttribute(iMainPl, MAIN_TIMER_TAB, ATTR_ENABLED, 1);
+        }
     }
+    stTreadComScan.ucRun.store(0);
     ScanReleaseOwnId();
     ScanEnableTimers();
     ScanReleasePause();

@@ -27,7 +27,7 @@ void FlashStateInf(unsigned char state)
     char message[200];
     if (state == 255)
         std::snprintf(message, sizeof message, "%s", t.statusOffline);
-    else if (state <= 2)
+    else if (state <= 3)
         std::snprintf(message, sizeof message, "%s%s%s", t.statusPrefix, label,
                       t.statusSuffix[state]);
     else
@@ -38,4 +38,27 @@ void FlashStateInf(unsigned char state)
 void LinkReportTxRefused(void)
 {
     ResetTextBox(iMainPl, MAIN_STATUS_BOX, LinkTextsFor(ucLanguage.load()).txRefused);
+}
+
+void LinkReportLost(int port, unsigned writes)
+{
+    const LinkTexts &t = LinkTextsFor(ucLanguage.load());
+    char message[400];
+    int n = std::snprintf(message, sizeof message, t.linkLost, port);
+    if (writes != 0 && n > 0 && n < static_cast<int>(sizeof message))
+        std::snprintf(message + n, sizeof message - static_cast<size_t>(n), t.writesNotSent, writes);
+    ResetTextBox(iMainPl, MAIN_STATUS_BOX, message);
+}
+
+void LinkReportNotSent(unsigned writes)
+{
+    if (writes == 0)
+        return;
+    // The text follows the lost-link one; alone it starts without its blank.
+    const char *format = LinkTextsFor(ucLanguage.load()).writesNotSent;
+    while (*format == ' ')
+        ++format;
+    char message[200];
+    std::snprintf(message, sizeof message, format, writes);
+    ResetTextBox(iMainPl, MAIN_STATUS_BOX, message);
 }

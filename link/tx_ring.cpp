@@ -31,6 +31,15 @@ unsigned gGuardOwner = 0;  // ticket of the current holder, 0 none (under gGuard
 unsigned gGuardTicket = 0;
 
 std::mutex gRingMx;  // publishing into the ring and resetting it
+// Beside each ring byte: whether it starts a unit, and whether its unit is an
+// EEPROM write (so that a lost port can say how many writes did not go).
+constexpr unsigned char kUnitStart = 1, kUnitWrite = 2;
+unsigned char gTxMark[256] = {};  // under gRingMx, like the bytes
+
+// Replies that change the ECU act only this long after their request.
+constexpr double kAskedSeconds = 5.0;
+std::atomic<double> gStudyStartAsked{-1.0};  // time of the last request, -1 none
+std::atomic<double> gRestoreAsked{-1.0};
 std::mutex gDrainMx;
 std::condition_variable gDrainCv;
 
@@ -59,6 +68,21 @@ int UnitLength(const unsigned char *bytes, int len)
     return 1;
 }
 
+std::atomic<double> *AskedStamp(unsigned char cmd)
+{
+    switch (cmd) {
+    case CMD_STUDY_START: return &gStudyStartAsked;
+    case CMD_RESTORE_DEFAULTS: return &gRestoreAsked;
+    default: return nullptr;
+    }
+}
+
+// The command of a unit that is a frame of the PC, else -1.
+int UnitCommand(const unsigned char *bytes, int unit)
+{
+    return unit >= 4 && bytes[0] == ucMasterHeader ? bytes[2] : -1;
+}
+
 // Publishes bytes into the ring in whole units (the frames of a batch, or
 // all of them as one unit); the first unit that does not fit is refused with
 // every unit after it. Returns the number refused.
@@ -72,10 +96,16 @@ int TxPublish(const unsigned char *bytes, int len, bool framed)
         if (refused > 0 || pos + unit > len || unit > kRingRoom - RingPending()) {
             ++refused;
         } else {
+            const int cmd = UnitCommand(bytes + pos, unit);
+            const bool write = cmd == CMD_WRITE_EEPROM_WORD || cmd == CMD_WRITE_EEPROM_BLOCK;
+            if (cmd >= 0)
+                TxMarkAsked(static_cast<unsigned char>(cmd));
             unsigned char wr = stUart.ucTxWr.load();
             for (int i = 0; i < unit; ++i) {
                 ++wr;
                 stUart.ucTxBuf[wr] = bytes[pos + i];
+                gTxMark[wr] = static_cast<unsigned char>((i == 0 ? kUnitStart : 0) |
+                                                         (write ? kUnitWrite : 0));
             }
             stUart.ucTxWr.store(wr);
         }
@@ -263,33 +293,45 @@ void TxNotifySent(void)
     gDrainCv.notify_all();
 }
 
-void TxDropUnsent(void)
+void TxMarkAsked(unsigned char cmd)
 {
-    int dropped = 0;
+    if (std::atomic<double> *stamp = AskedStamp(cmd))
+        stamp->store(LinkNowSec());
+}
+
+int TxTakeAsked(unsigned char cmd)
+{
+    std::atomic<double> *stamp = AskedStamp(cmd);
+    if (stamp == nullptr)
+        return 0;
+    const double asked = stamp->exchange(-1.0);
+    return asked >= 0 && LinkNowSec() - asked <= kAskedSeconds ? 1 : 0;
+}
+
+int TxDropUnsent(void)
+{
+    int frames = 0, writes = 0;
     {
         std::lock_guard<std::mutex> lk(gRingMx);
-        unsigned char rd = stUart.ucTxRd.load();
         const unsigned char wr = stUart.ucTxWr.load();
-        bool cut = false;  // bytes of a frame whose start already went out
-        while (rd != wr) {
-            unsigned char bytes[2] = {stUart.ucTxBuf[static_cast<unsigned char>(rd + 1)],
-                                      stUart.ucTxBuf[static_cast<unsigned char>(rd + 2)]};
-            const int left = static_cast<unsigned char>(wr - rd);
-            const int unit = UnitLength(bytes, left >= 2 ? 2 : 1);
-            if (unit > 1) {
-                ++dropped;
-                rd = static_cast<unsigned char>(rd + (unit < left ? unit : left));
-            } else {
-                cut = true;
-                ++rd;
+        unsigned char i = stUart.ucTxRd.load();
+        bool first = true;
+        while (i != wr) {
+            ++i;
+            const unsigned char mark = gTxMark[i];
+            // A frame whose first bytes already went counts as not sent.
+            if ((mark & kUnitStart) != 0 || first) {
+                ++frames;
+                if ((mark & kUnitWrite) != 0)
+                    ++writes;
             }
+            first = false;
         }
-        if (cut)
-            ++dropped;
         stUart.ucTxRd.store(wr);
     }
-    TxRefused(dropped, false);
+    stUart.uiTxRefused.fetch_add(static_cast<unsigned>(frames));
     TxNotifySent();
+    return writes;
 }
 
 void TxRingReset(void)

@@ -176,11 +176,14 @@ const EeEntry *pstEeByName(const char *name);
 int iEeFileAddress(int index, unsigned *address);
 
 // Shown value to word: scale and offset of the form, rounded half up to the
-// nearest step. A shown single-precision value is taken as the decimal it
-// shows (2.3 ms gives 230, 1.4 ms in ticks 438). A result outside 0..65535 is
-// refused with kEeErrRange and *word is left alone.
+// nearest step; ADC counts are cut to the step below, as the converter and
+// the threshold rings count them (1.0 V gives 204). A shown single-precision
+// value is taken as the decimal it shows (2.3 ms gives 230, 1.4 ms in ticks
+// 438). A result outside 0..65535 is refused with kEeErrRange and *word is
+// left alone.
 int iEeWordFromShown(EeForm form, double shown, unsigned *word);
-// Word to shown value: the inverse of the form (word x 0.0032 ms, word - 20, ...).
+// Word to shown value: the inverse of the form (word x 0.0032 ms, word - 20, ...);
+// for ADC counts the shortest decimal whose count is the word (204 gives 1.0).
 // An unknown form gives the word unchanged.
 double fEeShownFromWord(EeForm form, unsigned word);
 

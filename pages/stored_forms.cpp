@@ -7,11 +7,13 @@
 
 namespace {
 
-// word = shown x iNum / iDen + iOffset
+// word = shown x iNum / iDen + iOffset, rounded to the nearest step, or
+// (bFloor) cut to the step below as a converter does.
 struct FormScale {
     long long iNum;
     long long iDen;
     long long iOffset;
+    bool bFloor = false;
 };
 
 bool FormScaleOf(EeForm form, FormScale *s)
@@ -26,7 +28,9 @@ bool FormScaleOf(EeForm form, FormScale *s)
     case EE_FORM_MS_X100: *s = {100, 1, 0}; return true;
     case EE_FORM_CELSIUS: *s = {1, 1, 20}; return true;
     case EE_FORM_CORRECTION: *s = {1, 1, 100}; return true;
-    case EE_FORM_ADC: *s = {1023, 5, 0}; return true;
+    // The 10-bit count of a 5 V converter: floor(volts x 1023 / 5), the
+    // words that the threshold rings carry (1.0 V is 204).
+    case EE_FORM_ADC: *s = {1023, 5, 0, true}; return true;
     }
     return false;
 }
@@ -124,8 +128,8 @@ int iEeWordFromShown(EeForm form, double shown, unsigned *word)
         }
         total += static_cast<__int128>(s.iOffset) * den;
     }
-    // Round half up to the nearest step.
-    const __int128 w = FloorDiv(2 * total + den, 2 * den);
+    // Round half up to the nearest step, or cut to the step below.
+    const __int128 w = s.bFloor ? FloorDiv(total, den) : FloorDiv(2 * total + den, 2 * den);
     if (w < 0 || w > 65535)
         return kEeErrRange;
     *word = static_cast<unsigned>(w);
@@ -137,6 +141,18 @@ double fEeShownFromWord(EeForm form, unsigned word)
     FormScale s;
     if (!FormScaleOf(form, &s))
         return word;
+    if (s.bFloor) {
+        // The shortest decimal whose word is this one: the volts of a ring
+        // item for the item's word (204 shows 1.0), and a value that comes
+        // back as its word through a single-precision control. The span of
+        // one word is wider than a thousandth; the form has no offset.
+        for (long long scale = 1; scale <= 1000; scale *= 10) {
+            const long long lo = static_cast<long long>(word) * s.iDen * scale;
+            const long long n = (lo + s.iNum - 1) / s.iNum;
+            if (n * s.iNum < (static_cast<long long>(word) + 1) * s.iDen * scale)
+                return static_cast<double>(n) / static_cast<double>(scale);
+        }
+    }
     return (static_cast<double>(word) - static_cast<double>(s.iOffset)) *
            static_cast<double>(s.iDen) / static_cast<double>(s.iNum);
 }

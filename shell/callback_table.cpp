@@ -4,11 +4,13 @@
 // (platform/uir); each subsystem that builds one adds its row here, or
 // registers its own and is called from ShellRegisterCallbacks.
 #include "link/link.h"
+#include "obd/obd.h"
 #include "pages/pages.h"
 #include "platform/uir/uir.h"
 #include "shell/app.h"
 #include "texts/texts.h"
 #include "update/update.h"
+#include "wave/wave.h"
 
 namespace {
 
@@ -33,6 +35,8 @@ constexpr ControlCallback kControlCallbacks[] = {
     {"GETPANNELT_CALLBACK", GETPANNELT_CALLBACK},
     {"SWITCH_CALLBACK", SWITCH_CALLBACK},
     {"ONLINE_PROGRAM_CALLBACK", ONLINE_PROGRAM_CALLBACK},
+    {"OBD_TASK_CALLBACK", OBD_TASK_CALLBACK},
+    {"WAVEDRAAW_CALLBACK", WAVEDRAAW_CALLBACK},
 };
 
 constexpr PanelCallback kPanelCallbacks[] = {

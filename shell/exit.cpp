@@ -9,6 +9,7 @@
 #include "platform/ui/ui.h"
 #include "shell/app.h"
 #include "shell/shell_texts.h"
+#include "wave/wave.h"
 
 namespace {
 
@@ -48,6 +49,15 @@ void DrainTxRing(void)
     while (!TxRingEmpty() && Timer() < deadline) DelayWithEventProcessing(kTxDrainSlice);
 }
 
+void DiscardPollTimer(void)
+{
+    int poll = iAutoGetDataAsyTimeID.exchange(-1);
+    if (poll > 0) {
+        SetAsyncTimerAttribute(poll, ASYNC_ATTR_ENABLED, 0);
+        DiscardAsyncTimer(poll);
+    }
+}
+
 void DiscardIfLoaded(int *handle)
 {
     if (*handle == -1) return;
@@ -82,11 +92,7 @@ void ExitAllCheck(unsigned char force)
     }
 
     SuspendAsyncTimerCallbacks();
-    int poll = iAutoGetDataAsyTimeID.exchange(-1);
-    if (poll > 0) {
-        SetAsyncTimerAttribute(poll, ASYNC_ATTR_ENABLED, 0);
-        DiscardAsyncTimer(poll);
-    }
+    DiscardPollTimer();
 
     SwitchOff(iMainPl, MAIN_TIMER_LINK);
     SwitchOff(iMainPl, MAIN_TIMER_TAB);
@@ -97,6 +103,8 @@ void ExitAllCheck(unsigned char force)
     SwitchOff(iDisplayPl[14], STUDY_TIMER_EXIT);
 
     StopWorker(stTreadPtRpmTB, stTreadPtRpmTB.ucRun.load() != 0, DEFAULT_THREAD_POOL_HANDLE, true);
+    // The wave thread ends (it releases its own id) and a running recording is saved.
+    WaveExitStop();
     // The K-B redraw runs on a pool of its own and releases its own id.
     StopWorker(stTreadReDraw, stTreadReDraw.ucRun.load() != 0, iPoolhandleSecond, false);
     StopWorker(stTreadComScan, stTreadComScan.ucRun.load() == 1, DEFAULT_THREAD_POOL_HANDLE, false);
@@ -119,6 +127,9 @@ void ExitAllCheck(unsigned char force)
                                                OPT_TP_PROCESS_EVENTS_WHILE_WAITING);
         CmtReleaseThreadPoolFunctionID(DEFAULT_THREAD_POOL_HANDLE, id);
     }
+    // A link that a scan started while the waits above served events brought
+    // a poll timer of its own.
+    DiscardPollTimer();
     CloseECUCom();
 
     DiscardIfLoaded(&iInfPl);

@@ -442,9 +442,12 @@ int LanguageUsefulInfAdd(void)
     DiagnosisAdaptiveObd(p);
     ApplyRange(p, 248, 325);
 
-    // The thresholds show 1.0 .. 4.0 V until the ECU has reported its own.
+    // The thresholds show 1.0 .. 4.0 V until the ECU has reported its own;
+    // the decoder writes those and the flag under the same lock.
+    UiLockModel();
     if (ucSensorsReplied.load() == 0)
         for (int i = 0; i < 4; ++i)
             SetCtrlVal(iDisplayPl[PAGE_SENSORS], aiThresholdCtrls[i], aiThresholdVolts[i]);
+    UiUnlockModel();
     return DisplayPanel(iMainPl);
 }

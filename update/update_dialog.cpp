@@ -11,6 +11,7 @@
 #include "platform/ui/ui.h"
 #include "common/page_ids.h"
 #include "common/common.h"
+#include "wave/wave.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -199,8 +200,9 @@ int MPL_CALLBACK_New(int panel, int event, void *callbackData, int eventData1, i
     HidePanel(panel);
     // Without the orderly exit a second copy would run beside this one.
     if (pExitAll == nullptr) return 0;
-    // The wave recording's exit step belongs here, before the exit, once the
-    // Graph page's recording exists.
+    // The Graph page's thread ends and a running recording is saved before
+    // anything else of the program goes.
+    WaveExitStop();
     pExitAll(1);
     Delay(0.1);
     const std::string program = GetProjectDir() + "/Zorv-IV";

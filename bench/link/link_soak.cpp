@@ -55,11 +55,12 @@ std::atomic<bool> gDone{false};
 std::atomic<int> gReconnect{0};     // 1 asked, 0 done (user-interface thread)
 std::atomic<double> gReconnectedAt{0};
 
-void SoakReply(const EcuFrame *frame)
+int SoakReply(const EcuFrame *frame)
 {
-    CommandExplain(frame);
-    if (frame->ucCmd == CMD_READ_LIVE_DATA)
+    const int r = CommandExplain(frame);
+    if (r == 0 && frame->ucCmd == CMD_READ_LIVE_DATA)
         gLiveAt.store(FakeEcu::Now());
+    return r;
 }
 
 struct Write {

@@ -95,6 +95,22 @@ int ComWaitInput(int port, double seconds);
 // waiter's last look at its work and its wait is never lost).
 int ComWakeWaiters(int port);
 
+// ---- Holders: which part of this program drives a COM number ----
+// Two parts of Zorv-IV drive ports (the ECU link and the OBD reader). Each
+// takes a COM number here before it opens it and gives it back once it has
+// closed it; neither opens, probes or closes a port that the other holds.
+// A holder is a positive tag, one per part (below). The record is advisory:
+// the RS-232 calls above do not look at it.
+enum ComHolderTag { kComHolderEcuLink = 1, kComHolderObdReader = 2 };
+// Takes port for holder: kComOk when it was free or holder has it already,
+// kComErrInUse (nothing changed) when another holder has it.
+int ComHoldPort(int port, int holder);
+// Gives port back: kComOk; kComErrInUse when another holder has it and
+// kComErrNotOpen when no one does (nothing changed either way).
+int ComReleasePort(int port, int holder);
+// The holder of port: 0 when none or for a COM number outside 1..99.
+int ComPortHolder(int port);
+
 // ---- COM table ----
 // The device path for a COM number, or "" when the number is outside 1..99
 // or has no device.

@@ -592,3 +592,14 @@ int GetTextDisplaySize(const char *text, const char *font, int pointSize, int bo
     Measure(text, font ? font : VAL_DIALOG_META_FONT, pointSize, bold, width, height);
     return kUiOk;
 }
+
+void UiLockModel(void)
+{
+    EnsureInit();
+    M().mu.lock();
+}
+
+void UiUnlockModel(void)
+{
+    M().mu.unlock();
+}

@@ -378,6 +378,14 @@ int GetSystemPopupsAttribute(int attribute, int *value);
 int SetWaitCursor(int on);
 int GetWaitCursorState(void);
 
+// Holds the model's lock across several calls of the calling thread, so that
+// every other thread's call comes before or after all of them (a test of a
+// value and the write that depends on it). The calls in between work as
+// always; pairs nest. While it holds the lock the thread must not show a
+// pop-up, serve events or wait for another thread that calls the model.
+void UiLockModel(void);
+void UiUnlockModel(void);
+
 // Monitors: one monitor (1) unless a view reports otherwise; without a view
 // 1024 x 768 at (0, 0), or what a test set.
 int GetMonitorFromPanel(int panel, int *monitor);

@@ -19,7 +19,6 @@ constexpr const char *kPendingCallbacks[] = {
     "MAPRPMTB_CALLBACK",
     "MODERPMMIN_CALLBACK",
     "MS_V_CALLBACK",
-    "OBD_TASK_CALLBACK",
     "PGASTB_CALLBACK",
     "QSW_CALLBACK",
     "SENSORS_CALLBACK",
@@ -30,7 +29,6 @@ constexpr const char *kPendingCallbacks[] = {
     "TPETROLRPMTB_CALLBACK",
     "TPG_CH_CALLBACK",
     "TP_K_B_CALLBACK",
-    "WAVEDRAAW_CALLBACK",
     nullptr,  // end of the table; keeps it well-formed when it is empty
 };
 

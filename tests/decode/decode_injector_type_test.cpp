@@ -198,6 +198,7 @@ TEST_F(DecodeInjectorType, TheRestoreFollowUpRereadsTheSensorsAndRewritesTheType
             data = Cat(data, Words({static_cast<unsigned>(ItemValueForTest(k))}));
         pty->write(Reply(0x11, Cat(data, Words({21, 300, 35}))));
     });
+    TxMarkAsked(CMD_RESTORE_DEFAULTS);
     Decode(Reply(0x5A, {1}));
     ASSERT_TRUE(shelltest::RunUntil(
         [] {

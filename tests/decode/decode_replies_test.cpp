@@ -694,6 +694,7 @@ TEST_F(DecodeReplies, RestoreDefaultsConfirmsAndArmsTheFollowUpOnce)
 {
     const int sensors = Page(2);
     EasyTab_SetAttribute(iMainPl, iTabCtrl, EASYTAB_ATTR_ACTIVE_PANEL, Page(12));
+    TxMarkAsked(CMD_RESTORE_DEFAULTS);
     Feed(Reply(0x5A, {0}));
     int active = 0;
     EasyTab_GetAttribute(iMainPl, iTabCtrl, EASYTAB_ATTR_ACTIVE_PANEL, &active);
@@ -714,12 +715,64 @@ TEST_F(DecodeReplies, RestoreDefaultsConfirmsAndArmsTheFollowUpOnce)
     EasyTab_SetAttribute(iMainPl, iTabCtrl, EASYTAB_ATTR_ACTIVE_PANEL, Page(12));
     shelltest::ClearPopups();
     ucLanguage.store(5);
+    TxMarkAsked(CMD_RESTORE_DEFAULTS);
     Feed(Reply(0x5A, {1}));
     EasyTab_GetAttribute(iMainPl, iTabCtrl, EASYTAB_ATTR_ACTIVE_PANEL, &active);
     EXPECT_EQ(active, Page(12));
     EXPECT_TRUE(shelltest::Popups().empty());
     EXPECT_EQ(Attr(sensors, iInjDefaultTimerID, ATTR_ENABLED), 1);
     InjTimerPark(sensors, iInjDefaultTimerID);
+    SetCtrlAttribute(sensors, iInjDefaultTimerID, ATTR_CALLBACK_FUNCTION_POINTER,
+                     INJ_DEFAULT_CALLBACK_VOID);
+}
+
+// Garbage that passes as a restore-defaults or self-learning start reply
+// must not change the ECU's settings or the windows: those replies act only
+// on a request that is outstanding, and only once.
+TEST_F(DecodeReplies, RestoreAndLearningStartActOnlyWhenAskedFor)
+{
+    const int sensors = Page(SENSORS);
+    const int adaptive = Page(14);
+    ResetTextBox(adaptive, STUDY_TEXTBOX, "");
+    auto unchanged = [&](const char *when) {
+        SCOPED_TRACE(when);
+        int active = 0;
+        EasyTab_GetAttribute(iMainPl, iTabCtrl, EASYTAB_ATTR_ACTIVE_PANEL, &active);
+        EXPECT_EQ(active, Page(DIAGNOSIS));
+        EXPECT_TRUE(shelltest::Popups().empty());
+        EXPECT_EQ(Attr(sensors, iInjDefaultTimerID, ATTR_ENABLED), 0);
+        EXPECT_TRUE(TxPending().empty()) << "no K-B words queued";
+        EXPECT_TRUE(TextBoxLines(adaptive, STUDY_TEXTBOX).empty());
+        EXPECT_EQ(Attr(adaptive, STUDY_TIMER_POLL, ATTR_ENABLED), 0);
+    };
+    EasyTab_SetAttribute(iMainPl, iTabCtrl, EASYTAB_ATTR_ACTIVE_PANEL, Page(DIAGNOSIS));
+    Feed(Reply(0x5A, {0}));
+    Feed(Reply(0x41, {0}));
+    unchanged("nothing asked");
+
+    // Queued by a writer, each request lets one reply act.
+    NormPushTxBuf();
+    for (uint8_t b : {0xF0, 0x01, 0x5A, 0x4B, 0xF0, 0x01, 0x41, 0x32})
+        WriteCharToTxBuf(b);
+    NormPopTxBuf();
+    stUart.ucTxRd.store(stUart.ucTxWr.load());
+    Feed(Reply(0x5A, {0}));
+    Feed(Reply(0x41, {0}));
+    EXPECT_EQ(shelltest::Popups().size(), 1u);
+    EXPECT_EQ(Attr(sensors, iInjDefaultTimerID, ATTR_ENABLED), 1);
+    EXPECT_FALSE(TxPending().empty());
+
+    InjTimerPark(sensors, iInjDefaultTimerID);
+    SetCtrlAttribute(adaptive, STUDY_TIMER_POLL, ATTR_ENABLED, 0);
+    SetMenuBarAttribute(iMainMenuBar, 0, ATTR_DIMMED, 0);
+    EasyTab_SetAttribute(iMainPl, iTabCtrl, EASYTAB_ATTR_DIMMED, 0);
+    EasyTab_SetAttribute(iMainPl, iTabCtrl, EASYTAB_ATTR_ACTIVE_PANEL, Page(DIAGNOSIS));
+    ResetTextBox(adaptive, STUDY_TEXTBOX, "");
+    stUart.ucTxRd.store(stUart.ucTxWr.load());
+    shelltest::ClearPopups();
+    Feed(Reply(0x5A, {0}));
+    Feed(Reply(0x41, {0}));
+    unchanged("answered already");
     SetCtrlAttribute(sensors, iInjDefaultTimerID, ATTR_CALLBACK_FUNCTION_POINTER,
                      INJ_DEFAULT_CALLBACK_VOID);
 }

@@ -62,6 +62,12 @@ protected:
     static double Step() { return Num(Page(ADAPTIVE), STUDY_NOW_STEP); }
     static std::vector<std::string> Lines() { return TextBoxLines(Page(ADAPTIVE), STUDY_TEXTBOX); }
     static void Poll(const Bytes &data) { Feed(Reply(0x43, data)); }
+    // The start reply to a request that was queued.
+    static void Start(uint8_t status)
+    {
+        TxMarkAsked(CMD_STUDY_START);
+        Feed(Reply(0x41, {status}));
+    }
     static Bytes Row(unsigned first)
     {
         Bytes b;
@@ -79,7 +85,7 @@ protected:
 
 TEST_F(DecodeStudy, StartQueuesTheNeutralKbTableAndStartsPolling)
 {
-    Feed(Reply(0x41, {0}));
+    Start(0);
     const Bytes want = {0xF0, 0x0E, 0x6C, 0x05, 0x50, 0xF0, 0xE8, 0x03, 0xE8, 0x03, 0xE8, 0x03,
                         0xE8, 0x03, 0xE8, 0x03, 0x46, 0xF0, 0x0E, 0x6C, 0x05, 0x5A, 0xF0, 0x10,
                         0x27, 0x10, 0x27, 0x10, 0x27, 0x10, 0x27, 0x10, 0x27, 0xCC, 0xF0, 0x05,
@@ -116,7 +122,7 @@ TEST_F(DecodeStudy, OtherStartStatusesShowOneLineAndQueueNothing)
                         {4, 12, "请检查:燃气压力偏低!"}};
     for (const Status &r : rows) {
         ucLanguage.store(r.language);
-        Feed(Reply(0x41, {r.status}));
+        Start(r.status);
         EXPECT_EQ(Lines().back(), r.line);
         EXPECT_TRUE(TxPending().empty());
         EXPECT_EQ(Timer(STUDY_TIMER_POLL), 0);
@@ -127,7 +133,7 @@ TEST_F(DecodeStudy, OtherStartStatusesShowOneLineAndQueueNothing)
 TEST_F(DecodeStudy, AWholeRunInOrder)
 {
     ucLanguage.store(LANG_ENGLISH);
-    Feed(Reply(0x41, {0}));
+    Start(0);
     stUart.ucTxRd.store(stUart.ucTxWr.load());
 
     Poll({1});
@@ -224,7 +230,7 @@ TEST_F(DecodeStudy, AWholeRunInOrder)
 
 TEST_F(DecodeStudy, ASecondRunAfterAnEarlyExitStartsFromTheFirstStep)
 {
-    Feed(Reply(0x41, {0}));
+    Start(0);
     Poll({1});
     // The fitter leaves during step 1: the exit reply ends the run.
     Feed(Reply(0x44, {0}));
@@ -233,7 +239,7 @@ TEST_F(DecodeStudy, ASecondRunAfterAnEarlyExitStartsFromTheFirstStep)
     EXPECT_EQ(stStudy.ucStep.load(), 1);
 
     // Second run: the ECU begins again with sub-code 1.
-    Feed(Reply(0x41, {0}));
+    Start(0);
     EXPECT_EQ(stStudy.ucStep.load(), 0xFF);
     Poll({1});
     EXPECT_EQ(Lines().back(), "Please turn off air conditioners, fans, lights and other loads, click Ready;");
@@ -243,7 +249,7 @@ TEST_F(DecodeStudy, ASecondRunAfterAnEarlyExitStartsFromTheFirstStep)
 
 TEST_F(DecodeStudy, ExitRepliesReleaseTheWindowWhateverTheirStatus)
 {
-    Feed(Reply(0x41, {0}));
+    Start(0);
     SetCtrlAttribute(Page(ADAPTIVE), STUDY_TIMER_WRITE, ATTR_ENABLED, 1);
     Feed(Reply(0x44, {0xFF}));
     const std::vector<std::string> lines = Lines();
@@ -263,7 +269,7 @@ TEST_F(DecodeStudy, ExitRepliesReleaseTheWindowWhateverTheirStatus)
 
 TEST_F(DecodeStudy, ReadyWithANonZeroByteShowsNoLineButRestartsPolling)
 {
-    Feed(Reply(0x41, {0}));
+    Start(0);
     const size_t n = Lines().size();
     SetCtrlAttribute(Page(ADAPTIVE), STUDY_BTN_READY, ATTR_DIMMED, 0);
     Feed(Reply(0x42, {3}));

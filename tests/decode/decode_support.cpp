@@ -32,6 +32,9 @@ void ResetDecoder()
     DecodeInitMirror();
     stUart.ucTxRd.store(stUart.ucTxWr.load());
     RxParserReset();
+    // No request left outstanding by an earlier test.
+    TxTakeAsked(CMD_STUDY_START);
+    TxTakeAsked(CMD_RESTORE_DEFAULTS);
 }
 
 void StartWindows()
@@ -89,7 +92,8 @@ void Feed(const Bytes &frame, int junk, int chunk)
     all.insert(all.end(), frame.begin(), frame.end());
     for (size_t pos = 0; pos < all.size(); pos += static_cast<size_t>(chunk)) {
         const size_t n = std::min(all.size() - pos, static_cast<size_t>(chunk));
-        RxParserFeed(all.data() + pos, static_cast<int>(n), CommandExplain);
+        RxParserFeed(all.data() + pos, static_cast<int>(n),
+                     [](const EcuFrame *f) { CommandExplain(f); });
     }
 }
 

@@ -49,6 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (size_t i = 0; i < n; ++i)
         sum += f.aucData[i];
     f.ucSum = static_cast<unsigned char>(sum);
+    TxMarkAsked(f.ucCmd);  // every case is reached, also those that act only when asked
     CommandExplain(&f);
     UiTestRunUntilIdle(1);
     stUart.ucTxRd.store(stUart.ucTxWr.load());  // requests the reply queued go nowhere

@@ -2,7 +2,8 @@
 // ECU's replies to every request the program sends (as they come off the
 // line, and as the frames the decoder is handed), Intel HEX images of program
 // words, EEPROM and configuration, the resource files of the program and the
-// tests (whole, and each panel alone), language files, firmware images.
+// tests (whole, and each panel alone), language files, firmware images, the
+// trouble-code files of the OBD suites.
 //
 //   fuzz_seeds DIR
 #include "link/link.h"
@@ -217,6 +218,11 @@ void FileSeeds()
             const std::string one = nlohmann::json{{"panels", nlohmann::json::array({panel})}}.dump(1);
             Put("uir_file_fuzz", name + "-panel-" + std::to_string(k++), Bytes(one.begin(), one.end()));
         }
+    }
+    for (const char *file : {"codes_gbk_crlf.txt", "codes_utf8_crlf.txt", "codes_utf8_lf.txt"}) {
+        const Bytes text = Read(src + "/tests/obd/fixtures/" + file);
+        if (!text.empty())
+            Put("obd_code_file_fuzz", file, text);
     }
     for (uint8_t code = 0; code <= 12; ++code)
         Put("language_file_fuzz", "code-" + std::to_string(code), {code});

@@ -287,7 +287,9 @@ const StatusCase kStatusCases[] = {
     {LANG_ENGLISH, 7, 0, "Request 'TEMP' Screen Information, Please Wait..."},
     {LANG_ENGLISH, 0, 1, "Request 'Display' Screen Information Successful!"},
     {LANG_ENGLISH, 0, 2, "Request 'Display' Screen Information Failed!"},
+    {LANG_ENGLISH, 0, 3, "Request 'Display' Screen Information Incomplete!"},
     {LANG_CHINESE, 0, 2, "请求 [Display] 界面信息失败！"},
+    {LANG_CHINESE, 0, 3, "请求 [Display] 界面信息不完整！"},
     {5, 0, 0, "请求 [Display] 界面信息,请稍侯..."},
     {12, 0, 1, "请求 [Display] 界面信息成功！"},
     {LANG_SPANISH, 0, 2, "Petición'Display' ?Proteja Infomation Fracasado!"},
@@ -328,6 +330,79 @@ TEST_F(Poll, RefusedWriteIsReportedOnTheStatusLineButARefusedPollIsNot)
     EXPECT_EQ(stUart.uiTxRefused.load(), 2u);
     EXPECT_EQ(linktest::StatusText(),
               "The ECU link is busy: a setting was not sent, please try again!");
+}
+
+// Writes dropped unsent at a reopen of the port are told with their number;
+// a dropped request alone is only counted, as a refused poll is.
+TEST_F(Poll, WritesDroppedAtAReopenAreToldOnTheStatusLine)
+{
+    auto queue = [](bool writes) {
+        NormPushTxBuf();
+        if (writes) {
+            WriteEEPROMOne(0xF034, 1);
+            WriteEEPROMOne(0xF2A6, 500);
+        }
+        for (uint8_t b : linktest::ShortRequest(CMD_READ_LIVE_DATA))
+            WriteCharToTxBuf(b);
+        NormPopTxBuf();
+    };
+    queue(true);
+    ResetTextBox(iMainPl, MAIN_STATUS_BOX, "before");
+    ASSERT_EQ(InitECUCom(kCom), 0);
+    EXPECT_EQ(linktest::StatusText(), "2 queued setting changes were not sent to the ECU!");
+    EXPECT_EQ(stUart.uiTxRefused.load(), 3u);
+
+    queue(false);
+    ResetTextBox(iMainPl, MAIN_STATUS_BOX, "before");
+    CloseECUCom();
+    ASSERT_EQ(InitECUCom(kCom), 0);
+    EXPECT_EQ(linktest::StatusText(), "before");
+    EXPECT_EQ(stUart.uiTxRefused.load(), 4u);
+}
+
+// The adapter is unplugged under a running link: the link ends as lost, says
+// so on the status line with the EEPROM writes that did not go, and keeps
+// saying it (no poll tick or watchdog writes over it) until it is stopped.
+TEST_F(Poll, APortThatHangsUpEndsTheLinkAsLost)
+{
+    StartLink();
+    NormPushTxBuf();
+    WriteEEPROMOne(0xF034, 1);
+    WriteEEPROMOne(0xF2A6, 500);
+    WriteCharToTxBuf(0xF0);  // a live-data request beside them is no write
+    WriteCharToTxBuf(0x01);
+    WriteCharToTxBuf(0x01);
+    WriteCharToTxBuf(0xF2);
+    ecu.stop();  // the port vanishes while the guard holds the writes back
+    NormPopTxBuf();
+    const std::string lost = "Connection to the ECU on COM" + std::to_string(kCom) + " lost!";
+    WaitStatus(lost + " 2 queued setting changes were not sent to the ECU!");
+    EXPECT_EQ(stUart.ucLost.load(), 1);
+    EXPECT_EQ(stTreadComTxRxTask.ucRun.load(), 1) << "held until its stopper ends it";
+    EXPECT_EQ(iAutoGetDataAsyTimeID.load(), -1);
+    int watchdog = -1;
+    GetCtrlAttribute(iMainPl, MAIN_TIMER_LINK, ATTR_ENABLED, &watchdog);
+    EXPECT_EQ(watchdog, 0);
+    EXPECT_EQ(TxBufWaitEmpty(), 1);
+
+    // A write made afterwards is not sent either, and is told.
+    NormPushTxBuf();
+    WriteEEPROMOne(0xF004, 3);
+    NormPopTxBuf();
+    WaitStatus(lost + " 3 queued setting changes were not sent to the ECU!");
+
+    CloseECUCom();
+    EXPECT_EQ(stTreadComTxRxTask.ucRun.load(), 255);
+    EXPECT_EQ(stUart.iStatus.load(), -1);
+}
+
+TEST_F(Poll, AHangUpWithNothingQueuedOnlyTellsTheLinkIsLost)
+{
+    StartLink();
+    ucLanguage.store(LANG_CHINESE);
+    ecu.stop();
+    WaitStatus("COM" + std::to_string(kCom) + "上的ECU通讯已中断!");
+    EXPECT_EQ(stUart.ucLost.load(), 1);
 }
 
 TEST_F(Poll, ChangeOverSwitchSendsItsWordForTheTwoGestures)

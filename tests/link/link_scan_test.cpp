@@ -1,5 +1,7 @@
 // The port scan and the Communication menu over pseudo-terminals: COM1 to
-// COM15 are pointed at fake ECUs, silent or wrong devices, or at nothing.
+// COM15 are pointed at fake ECUs, silent or wrong devices, or at nothing. A
+// scan stopped at any step starts nothing; stray bytes before the ECU's
+// answer do not hide it.
 #include "tests/link/link_support.h"
 
 #include "common/common.h"
@@ -9,12 +11,15 @@
 #include "platform/threads/threads.h"
 #include "platform/ui/ui.h"
 #include "tests/fakes/ecu/fake_ecu.h"
+#include "tests/fakes/pty/fake_pty.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -244,5 +249,153 @@ TEST_F(Scan, ChineseTextsForCodesWithoutALanguage)
     EXPECT_EQ(linktest::Popups()[0].message,
               "软件在COM1-COM15通讯口未检测到可通讯的ECU,\n软件将工作在离线状态,所有通讯事件无效!");
 }
+
+
+// ---- A scan told to stop (as the exit tells it) at each of its steps ----
+
+enum class StopAt { Start, Lock, FirstProbe, EcuProbe, EndSteps };
+
+struct StopCase {
+    const char *name;
+    StopAt at;
+    bool ecuAnswers;
+    bool found;  // the scan found the ECU before the stop
+};
+
+const StopCase kStopCases[] = {
+    {"AtTheStart", StopAt::Start, true, false},
+    {"WhenTheScreenLocks", StopAt::Lock, true, false},
+    {"DuringTheFirstProbe", StopAt::FirstProbe, true, false},
+    {"DuringTheEcusProbe", StopAt::EcuProbe, true, true},
+    {"InTheEndSteps", StopAt::EndSteps, true, true},
+    {"AtTheStartWithoutAnEcu", StopAt::Start, false, false},
+    {"WhenTheScreenLocksWithoutAnEcu", StopAt::Lock, false, false},
+    {"DuringTheFirstProbeWithoutAnEcu", StopAt::FirstProbe, false, false},
+    {"DuringTheLastProbeWithoutAnEcu", StopAt::EcuProbe, false, false},
+    {"InTheEndStepsWithoutAnEcu", StopAt::EndSteps, false, false},
+};
+
+void PrintTo(const StopCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+void StopTheScan()
+{
+    stTreadComScan.ucRun.store(0);
+}
+
+class ScanStop : public Scan, public ::testing::WithParamInterface<StopCase> {};
+
+TEST_P(ScanStop, StartsNothingAndLeavesOneCheckedItem)
+{
+    const StopCase &c = GetParam();
+    zorvtest::FakeEcu &first = Ecu(1);
+    first.setSilent(true);
+    zorvtest::FakeEcu &ecu = Ecu(3);
+    ecu.setSilent(!c.ecuAnswers);
+    int tabTimer = -1;
+    GetCtrlAttribute(iMainPl, MAIN_TIMER_TAB, ATTR_ENABLED, &tabTimer);
+    switch (c.at) {
+    case StopAt::Lock:
+        linktest::SetScreenLockHook([](int on) { if (on) StopTheScan(); });
+        break;
+    case StopAt::EndSteps:
+        linktest::SetScreenLockHook([](int on) { if (!on) StopTheScan(); });
+        break;
+    case StopAt::FirstProbe:
+        first.setListener([](const zorvtest::FakeEcuFrame &) { StopTheScan(); });
+        break;
+    case StopAt::EcuProbe:
+        ecu.setListener([](const zorvtest::FakeEcuFrame &) { StopTheScan(); });
+        break;
+    case StopAt::Start:
+        break;
+    }
+    ASSERT_EQ(ComScanStart(), 0);
+    if (c.at == StopAt::Start)
+        StopTheScan();
+    ASSERT_TRUE(linktest::WaitUntil(ScanDone, nullptr, 30.0));
+    linktest::SetScreenLockHook(nullptr);
+
+    EXPECT_NE(stTreadComTxRxTask.ucRun.load(), 1);
+    EXPECT_EQ(iAutoGetDataAsyTimeID.load(), -1);
+    EXPECT_TRUE(linktest::Popups().empty());
+    int tabTimerAfter = -1;
+    GetCtrlAttribute(iMainPl, MAIN_TIMER_TAB, ATTR_ENABLED, &tabTimerAfter);
+    EXPECT_EQ(tabTimerAfter, tabTimer);
+    int checked = linktest::MenuChecked(MENU_OFFLINE);
+    for (int n = 1; n <= 15; ++n)
+        checked += linktest::ComMarks(n).checked;
+    EXPECT_EQ(checked, 1);
+    EXPECT_EQ(linktest::ComMarks(3).checked, c.found ? 1 : 0);
+    EXPECT_EQ(linktest::MenuChecked(MENU_OFFLINE), c.found ? 0 : 1);
+    // No port probed after the stop.
+    if (c.at == StopAt::FirstProbe) {
+        EXPECT_EQ(ecu.receivedCount(), 0u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, ScanStop, ::testing::ValuesIn(kStopCases),
+                         [](const ::testing::TestParamInfo<StopCase> &i) { return i.param.name; });
+
+// ---- Stray bytes before the identification reply ----
+
+struct StrayCase {
+    const char *name;
+    std::vector<uint8_t> stray;
+    bool reply;  // the reply follows the stray bytes
+};
+
+const StrayCase kStrayCases[] = {
+    {"None", {}, true},
+    {"AHeaderAlone", {0x0F}, true},
+    {"AHeaderWithLengthZero", {0x0F, 0x00}, true},
+    {"TheHeadOfAnotherReply", {0x0F, 0x05, 0x01}, true},
+    {"AnAltHeaderFrameEndingInAHeader", {0xF3, 0x02, 0x00, 0x0F}, true},
+    {"NoiseEndingInAHeader", {0x55, 0x0F, 0x05, 0x01, 0x0F}, true},
+    {"SixBytes", {0xAA, 0x0F, 0x00, 0x0F, 0x07, 0x01}, true},
+    {"StrayBytesAndNoReply", {0x0F, 0x00, 0x0F, 0x05, 0x01, 0xF3}, false},
+};
+
+void PrintTo(const StrayCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class ScanStray : public Scan, public ::testing::WithParamInterface<StrayCase> {};
+
+TEST_P(ScanStray, FindsTheReplyBehindThem)
+{
+    const StrayCase &c = GetParam();
+    zorvtest::FakePty pty(2);
+    ASSERT_TRUE(pty.isOpen());
+    std::vector<uint8_t> answer = c.stray;
+    if (c.reply) {
+        const std::vector<uint8_t> text(27, 'T');
+        for (uint8_t b : zorvtest::FakeEcu::Frame(0x0F, CMD_READ_ECU_TEXT, text))
+            answer.push_back(b);
+    }
+    std::thread ecu([&pty, &answer] {
+        if (pty.readExact(4, 10.0) == linktest::ShortRequest(CMD_READ_ECU_TEXT))
+            pty.write(answer);
+    });
+    RunScan();
+    ecu.join();
+    EXPECT_EQ(linktest::ComMarks(2).checked, c.reply ? 1 : 0);
+    EXPECT_EQ(stTreadComTxRxTask.ucRun.load() == 1, c.reply);
+    EXPECT_EQ(linktest::Popups().size(), c.reply ? 0u : 1u);
+    if (c.reply) {
+        // The link runs on the port, and the rest of the reply was not left to its parser.
+        EXPECT_TRUE(pty.waitReadable(5.0));
+        for (const linktest::Decoded &d : linktest::DecodedFrames())
+            EXPECT_NE(d.frame.ucCmd, CMD_READ_ECU_TEXT);
+    }
+    CloseECUCom();
+    LinkStopThread();
+}
+
+INSTANTIATE_TEST_SUITE_P(Bytes, ScanStray, ::testing::ValuesIn(kStrayCases),
+                         [](const ::testing::TestParamInfo<StrayCase> &i) { return i.param.name; });
 
 }  // namespace

@@ -22,6 +22,10 @@ void ResetLinkState()
     stUart.ucTxWr.store(0);
     stUart.ucTxRd.store(0);
     stUart.uiTxRefused.store(0);
+    stUart.ucPageShort.store(0);
+    stUart.ucLost.store(0);
+    TxTakeAsked(CMD_STUDY_START);
+    TxTakeAsked(CMD_RESTORE_DEFAULTS);
     stTreadComTxRxTask.ucRun.store(0);
     stTreadComTxRxTask.iFunID.store(-1);
     stTreadComScan.ucRun.store(0);

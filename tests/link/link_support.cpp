@@ -8,6 +8,7 @@
 #include "platform/ui/ui_test_driver.h"
 #include "platform/uir/uir.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -22,6 +23,7 @@ std::condition_variable gCv;
 std::vector<linktest::Decoded> gDecoded;
 std::vector<int> gLocks;
 std::vector<linktest::Popup> gPopups;
+std::atomic<void (*)(int)> gLockHook{nullptr};
 
 int Responder(void *, const UiPopupRequest *request, UiPopupReply *reply)
 {
@@ -35,7 +37,7 @@ int Responder(void *, const UiPopupRequest *request, UiPopupReply *reply)
 }
 
 // The recording dispatcher: the link hands it the frames in place of the decoder.
-void RecordReply(const EcuFrame *frame)
+int RecordReply(const EcuFrame *frame)
 {
     linktest::Decoded d;
     d.t = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -45,6 +47,7 @@ void RecordReply(const EcuFrame *frame)
         gDecoded.push_back(d);
     }
     gCv.notify_all();
+    return 0;
 }
 
 }  // namespace
@@ -56,6 +59,8 @@ void ScreenLock(unsigned char on)
         std::lock_guard<std::mutex> lk(gMx);
         gLocks.push_back(on ? 1 : 0);
     }
+    if (void (*hook)(int) = gLockHook.load())
+        hook(on ? 1 : 0);
     if (on)
         SuspendAsyncTimerCallbacks();
     else
@@ -105,6 +110,11 @@ std::string StatusText()
     char text[512] = "";
     GetCtrlVal(iMainPl, MAIN_STATUS_BOX, text);
     return text;
+}
+
+void SetScreenLockHook(void (*hook)(int on))
+{
+    gLockHook.store(hook);
 }
 
 std::vector<int> ScreenLockCalls()
@@ -226,6 +236,7 @@ void ResetLink()
     ResetLinkState();
     LinkSetReplyHandler(RecordReply);
     ClearDecoded();
+    gLockHook.store(nullptr);
     {
         std::lock_guard<std::mutex> lk(gMx);
         gLocks.clear();

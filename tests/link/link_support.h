@@ -38,6 +38,8 @@ std::string StatusText();
 
 // Busy-screen calls seen (1 lock, 0 release), in order.
 std::vector<int> ScreenLockCalls();
+// Runs hook(on) inside every busy-screen call, on the caller's thread (null: none).
+void SetScreenLockHook(void (*hook)(int on));
 
 // Writes the test's resource file (main window with its menu bar, the tab
 // pages, the scan panel) into a private folder and returns its path.

@@ -10,9 +10,11 @@
 #include "platform/sys/sys.h"
 #include "platform/threads/threads.h"
 #include "tests/fakes/ecu/fake_ecu.h"
+#include "tests/fakes/pty/fake_pty.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 #include <vector>
@@ -21,6 +23,17 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 constexpr int kCom = 61;
+
+// The link thread alone, without a poll timer.
+void StartLinkThread()
+{
+    stTreadComTxRxTask.ucRun.store(1);
+    int id = -1;
+    ASSERT_EQ(CmtScheduleThreadPoolFunction(DEFAULT_THREAD_POOL_HANDLE, fcTreadComTxRxTask,
+                                            nullptr, &id),
+              0);
+    stTreadComTxRxTask.iFunID.store(id);
+}
 
 class LinkThread : public ::testing::Test {
 protected:
@@ -37,16 +50,7 @@ protected:
         ecu.stop();
         linktest::ResetLink();
     }
-    // The link thread alone, without a poll timer.
-    void StartThread()
-    {
-        stTreadComTxRxTask.ucRun.store(1);
-        int id = -1;
-        ASSERT_EQ(CmtScheduleThreadPoolFunction(DEFAULT_THREAD_POOL_HANDLE, fcTreadComTxRxTask,
-                                                nullptr, &id),
-                  0);
-        stTreadComTxRxTask.iFunID.store(id);
-    }
+    static void StartThread() { StartLinkThread(); }
     zorvtest::FakeEcu ecu;
 };
 
@@ -154,6 +158,8 @@ TEST_F(LinkThread, LongestRepliesReachTheDispatcherWhole)
     EXPECT_EQ(d[2].frame.ucCmd, 0x01);
 }
 
+// Checked but not decoded: it fills no page, so it completes no page
+// handshake (the poll then reports the page's data as incomplete).
 TEST_F(LinkThread, AltHeaderFrameIsCheckedButNotDecoded)
 {
     StartThread();
@@ -162,7 +168,8 @@ TEST_F(LinkThread, AltHeaderFrameIsCheckedButNotDecoded)
     ASSERT_TRUE(ecu.sendRaw({0xF3, 0x02, 0x32, 0x00, 0x27}));
     struct Ctx {} ctx;
     EXPECT_TRUE(linktest::WaitUntil(
-        [](void *) { return stUart.ucPageWait.load() == 0; }, &ctx, 5.0));
+        [](void *) { return stUart.ucPageShort.load() == 1; }, &ctx, 5.0));
+    EXPECT_EQ(stUart.ucPageWait.load(), 1);
     EXPECT_TRUE(linktest::DecodedFrames().empty());
 }
 
@@ -258,7 +265,8 @@ TEST_F(LinkThread, HeldUpPassDropsTheFrameUnderWayButNotTheQueuedWrites)
 }
 
 // A write that cannot go out is never dropped in silence: the frames queued
-// when the port fails (unplugged) or is opened anew count as refused.
+// when the port is opened anew, is closed under the link or vanishes
+// (unplugged, the link then lost) count as refused, and none reaches the ECU.
 TEST_F(LinkThread, FramesThatCannotGoOutAreReportedNotLost)
 {
     int block[20] = {};
@@ -269,19 +277,31 @@ TEST_F(LinkThread, FramesThatCannotGoOutAreReportedNotLost)
         WriteEEPROMOne(0xF1C2, 0x5678);
         NormPopTxBuf();
     };
+    auto dropped = [this](unsigned refused, unsigned char lost) {
+        EXPECT_EQ(TxBufWaitEmpty(), 1);
+        EXPECT_EQ(stUart.uiTxRefused.load(), refused);
+        EXPECT_EQ(stUart.ucTxRd.load(), stUart.ucTxWr.load());
+        EXPECT_EQ(stUart.ucLost.load(), lost);
+        EXPECT_EQ(ecu.receivedCount(), 0u);
+    };
     // Opened anew with the frames still queued (no thread sent them).
     queue();
     ASSERT_EQ(InitECUCom(kCom), 0);
-    EXPECT_EQ(stUart.uiTxRefused.load(), 3u);
-    EXPECT_EQ(stUart.ucTxRd.load(), stUart.ucTxWr.load());
+    dropped(3, 0);
 
-    // Queued after an unplug: the port's writes fail.
+    // Closed under the running link: its writes are refused.
+    StartThread();
+    CloseCom(kCom);
+    queue();
+    dropped(6, 0);
+    CloseECUCom();
+
+    // Queued after an unplug: the link is lost.
+    ASSERT_EQ(InitECUCom(kCom), 0);
     StartThread();
     ASSERT_TRUE(ecu.unplug(2.0));
     queue();
-    EXPECT_EQ(TxBufWaitEmpty(), 1);
-    EXPECT_EQ(stUart.uiTxRefused.load(), 6u);
-    EXPECT_EQ(ecu.receivedCount(), 0u);
+    dropped(9, 1);
     ecu.waitPlugged(10.0);
 }
 
@@ -401,6 +421,56 @@ TEST_F(LinkThread, BootloaderEntryOnAPortThatDoesNotOpenReportsFailure)
     CloseECUCom();
     for (int port : {0, 98, 100})
         EXPECT_EQ(BooLoaderPCSelfStart(port, 19200), -1) << port;
+}
+
+// A device that takes no more bytes (its buffer full): a byte the port did not
+// take stays queued, and when the device reads again every queued byte
+// arrives once, in order, after what filled it.
+TEST(LinkThreadWrites, BytesThePortDidNotTakeStayQueued)
+{
+    linktest::ResetLink();
+    constexpr int kPort = 62;
+    zorvtest::FakePty pty(kPort);
+    ASSERT_TRUE(pty.isOpen());
+    ASSERT_EQ(InitECUCom(kPort), 0);
+    SetComTime(kPort, 0.2);
+    // Fill the line until the device takes nothing more.
+    const std::vector<char> fill(4096, 0);
+    int rounds = 0;
+    while (ComWrt(kPort, fill.data(), fill.size()) == static_cast<int>(fill.size()))
+        ASSERT_LT(++rounds, 1000);
+
+    StartLinkThread();
+    NormPushTxBuf();
+    WriteEEPROMOne(0xF034, 0x1234);
+    for (uint8_t b : linktest::ShortRequest(CMD_READ_LIVE_DATA))
+        WriteCharToTxBuf(b);
+    NormPopTxBuf();
+    EXPECT_EQ(TxBufWaitEmpty(), 0) << "the device took nothing, so nothing was sent";
+    EXPECT_NE(stUart.ucTxRd.load(), stUart.ucTxWr.load());
+
+    // The device reads again.
+    std::vector<uint8_t> got;
+    for (int quiet = 0; quiet < 3;) {
+        std::vector<uint8_t> more = pty.readAvailable();
+        got.insert(got.end(), more.begin(), more.end());
+        quiet = more.empty() ? quiet + 1 : 0;
+        if (!pty.waitReadable(1.0))
+            ++quiet;
+    }
+    EXPECT_EQ(TxBufWaitEmpty(), 1);
+    auto sent = std::find_if(got.begin(), got.end(), [](uint8_t b) { return b != 0; });
+    Bytes want = {0xF0, 0x05, CMD_WRITE_EEPROM_WORD, 0x34, 0xF0, 0x34, 0x12};
+    uint8_t sum = 0;
+    for (uint8_t b : want)
+        sum = static_cast<uint8_t>(sum + b);
+    want.push_back(sum);
+    for (uint8_t b : linktest::ShortRequest(CMD_READ_LIVE_DATA))
+        want.push_back(b);
+    EXPECT_EQ(Bytes(sent, got.end()), want);
+    CloseECUCom();
+    LinkStopThread();
+    linktest::ResetLink();
 }
 
 }  // namespace

@@ -142,17 +142,19 @@ TEST(PagesRingItems, MinimalImpulseItemsAreTheirLabelInTicks)
     }
 }
 
-// A threshold read back from the ECU and stored again keeps its code.
-TEST(PagesRingItems, ThresholdCodesSurviveShowingAsVolts)
+// The ADC stored form and the threshold ring agree on every item: its volts
+// are the item's word, and the word shows as the item's volts.
+TEST(PagesRingItems, ThresholdItemsAreTheirVoltsInTheAdcForm)
 {
     for (int i = 0; i < iRingItemCount(RING_LEVEL_THRESHOLD); ++i) {
         char label[RING_LABEL_SIZE];
         int value;
         ASSERT_EQ(iRingItem(RING_LEVEL_THRESHOLD, i, label, sizeof label, &value), 0);
-        const float volts = float(fEeShownFromWord(EE_FORM_ADC, unsigned(value)));
         unsigned word = 0;
-        ASSERT_EQ(iEeWordFromShown(EE_FORM_ADC, volts, &word), kEeOk);
+        ASSERT_EQ(iEeWordFromShown(EE_FORM_ADC, std::stof(label), &word), kEeOk);
         EXPECT_EQ(int(word), value) << label;
+        EXPECT_EQ(float(fEeShownFromWord(EE_FORM_ADC, unsigned(value))), std::stof(label))
+            << label;
     }
 }
 

@@ -40,7 +40,9 @@ TEST(PagesStoredForms, ShownValueRoundsToTheNearestWord)
         {EE_FORM_CELSIUS, -20.0f, 0},
         {EE_FORM_CELSIUS, 100.0f, 120},
         {EE_FORM_ADC, 5.0f, 1023},
-        {EE_FORM_ADC, 1.0f, 205},              // 204.6
+        {EE_FORM_ADC, 1.0f, 204},              // 204.6, cut as the converter does
+        {EE_FORM_ADC, 1.3f, 265},              // 265.98
+        {EE_FORM_ADC, 0.1f, 20},
         {EE_FORM_RAW, 65535.0f, 65535},
         {EE_FORM_RAW, 0.0f, 0},
         {EE_FORM_BIT_MASK, 255.0f, 255},
@@ -105,6 +107,7 @@ TEST(PagesStoredForms, WordGivesItsShownValue)
         {EE_FORM_MS_X100, 250, 2.5},         {EE_FORM_CELSIUS, 0, -20.0},
         {EE_FORM_CELSIUS, 120, 100.0},       {EE_FORM_CORRECTION, 150, 50.0},
         {EE_FORM_CORRECTION, 0, -100.0},     {EE_FORM_ADC, 1023, 5.0},
+        {EE_FORM_ADC, 204, 1.0},             {EE_FORM_ADC, 205, 1.002},
         {EE_FORM_TENTHS, 23, 2.3},           {EE_FORM_BIT_MASK, 255, 255.0},
     };
     for (const ToShown &r : rows)

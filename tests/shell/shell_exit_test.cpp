@@ -142,6 +142,43 @@ TEST_F(ShellExit, AnExitDuringThePortScanWaitsForTheScanToEnd)
     EXPECT_TRUE(RunUntil([] { return ComScanActive() == 0; }, 10));
 }
 
+// The fitter's end of task, answered yes, while the scan probes the ECU's
+// port (COM2; an answering ECU or a silent device): the scan that was told to
+// stop starts no link and no poll timer and shows no message, now or later.
+class ShellExitDuringProbe : public ShellExit, public ::testing::WithParamInterface<bool> {
+protected:
+    void TearDown() override
+    {
+        ShutDown();
+        ecu_.stop();
+    }
+    zorvtest::FakeEcu ecu_;
+};
+
+TEST_P(ShellExitDuringProbe, StartsNothingAfterwards)
+{
+    Reset();
+    ASSERT_TRUE(ecu_.start(2));
+    ecu_.setSilent(!GetParam());
+    ASSERT_EQ(StartUp(), 0);
+    ASSERT_TRUE(RunUntil([this] { return ecu_.receivedCount() >= 1; }, 20));
+    ClearPopups();
+    AnswerConfirm(1);
+    Ask(Path::EndTask);
+    EXPECT_EQ(iMainPl, -1);
+    EXPECT_EQ(ComScanActive(), 0) << "the exit waited for the scan";
+    EXPECT_NE(stTreadComTxRxTask.ucRun.load(), 1);
+    EXPECT_EQ(iAutoGetDataAsyTimeID.load(), -1);
+    ASSERT_EQ(Popups().size(), 1u);
+    EXPECT_EQ(Popups()[0].kind, UI_POPUP_CONFIRM);
+    EXPECT_EQ(stUart.iStatus.load(), -1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ecu, ShellExitDuringProbe, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool> &i) {
+                             return i.param ? "Answering" : "Silent";
+                         });
+
 class ShellExitLinked : public ShellExit {
 protected:
     void SetUp() override

@@ -40,7 +40,7 @@ TEST_F(UiValues, LoadedPanelCarriesTheResourceFilesSettings)
     EXPECT_EQ(GetCtrlAttribute(main_, 2, ATTR_CONSTANT_NAME, buf), kUiOk);
     EXPECT_STREQ(buf, "MAIN_RPM");
     EXPECT_EQ(GetCtrlAttribute(main_, 20, ATTR_CALLBACK_NAME, buf), kUiOk);
-    EXPECT_STREQ(buf, "WAVEDRAAW_CALLBACK");
+    EXPECT_STREQ(buf, "MS_V_CALLBACK");
     double interval;
     EXPECT_EQ(GetCtrlAttribute(main_, 20, ATTR_INTERVAL, &interval), kUiOk);
     EXPECT_DOUBLE_EQ(interval, 0.5);

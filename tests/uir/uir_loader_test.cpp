@@ -109,12 +109,12 @@ TEST_F(UirFile, LabelsStandWhereTheFilePutsThemElseAboveTheControl)
 
 TEST_F(UirFile, PendingCallbackBindsToNothing)
 {
-    ASSERT_TRUE(UirIsPendingCallback("WAVEDRAAW_CALLBACK"));
+    ASSERT_TRUE(UirIsPendingCallback("MS_V_CALLBACK"));
     std::shared_ptr<const UirPanel> p;
     ASSERT_EQ(UirLoadPanel(kExample.c_str(), 14, &p), kUirOk) << UirGetLastError();
     for (const UirControl &c : p->controls)
         if (c.name == "MAIN_TIMER_STARTUP") {
-            EXPECT_EQ(c.callbackName, "WAVEDRAAW_CALLBACK");
+            EXPECT_EQ(c.callbackName, "MS_V_CALLBACK");
             EXPECT_EQ(c.callback, nullptr);
         }
 }

@@ -29,7 +29,9 @@
 #include "tests/fakes/ecu/fake_ecu.h"
 #include "tests/flasher/flasher_support.h"
 #include "tests/shell/shell_support.h"
+#include "tests/workbook/xls_read.h"
 #include "update/update.h"
+#include "wave/wave.h"
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
@@ -492,17 +494,20 @@ TEST_F(UpdateDialogLinked, TheDialogStopsTheLinkAndItsCloseBringsItBack)
     EasyTab_SetAttribute(iMainPl, iTabCtrl, EASYTAB_ATTR_ACTIVE_PANEL, iDisplayPl[PAGE_SENSORS]);
     ASSERT_EQ(UiInputClosePanel(dlg_), 0);
     ASSERT_TRUE(shelltest::RunUntil([&] { return shelltest::PanelInt(dlg_, ATTR_VISIBLE) == 0; }));
-    GetMenuBarAttribute(iMainMenuBar, 0, ATTR_DIMMED, &dimmed);
-    EXPECT_EQ(dimmed, 0);
     int active = 0;
     EasyTab_GetAttribute(iMainPl, iTabCtrl, EASYTAB_ATTR_ACTIVE_PANEL, &active);
     EXPECT_EQ(active, iDisplayPl[PAGE_DISPLAY]);
-    EXPECT_EQ(shelltest::CtrlInt(iMainPl, MAIN_TIMER_LINK, ATTR_ENABLED), 1);
+    // The port scan that the close starts holds the menu bar and the link
+    // watchdog off while it runs: the menu bar is back when it has found the
+    // ECU, the watchdog with the link's first frames.
     ASSERT_TRUE(shelltest::RunUntil(
         [] { return ComScanActive() == 0 && stTreadComTxRxTask.ucRun.load() == 1; }, 30))
         << "the port scan found the ECU again";
+    GetMenuBarAttribute(iMainMenuBar, 0, ATTR_DIMMED, &dimmed);
+    EXPECT_EQ(dimmed, 0);
     EXPECT_EQ(stUart.iPort.load(), 1);
     EXPECT_TRUE(PollGoesOn());
+    EXPECT_TRUE(shelltest::RunUntil([] { return shelltest::CtrlInt(iMainPl, MAIN_TIMER_LINK, ATTR_ENABLED) == 1; }));
 }
 
 TEST_F(UpdateDialogLinked, ADialogThatCannotBeLoadedLeavesTheMainWindowAsItWas)
@@ -520,6 +525,41 @@ TEST_F(UpdateDialogLinked, ADialogThatCannotBeLoadedLeavesTheMainWindowAsItWas)
     GetMenuBarAttribute(iMainMenuBar, 0, ATTR_DIMMED, &dimmed);
     EXPECT_EQ(dimmed, 0);
     EXPECT_TRUE(PollGoesOn()) << "the poll timer and the timer callbacks run again";
+}
+
+TEST_F(UpdateDialogLinked, ARestartWhileRecordingSavesTheRecordingFirst)
+{
+    const std::string program = dir_.path("program"), note = dir_.path("restarted");
+    fs::create_directories(program);
+    WaveRecordSetProgramDir(program.c_str());
+    setenv("ZORV_TEST_RESTART_NOTE", note.c_str(), 1);
+    const int graph = iDisplayPl[PAGE_GRAPH];
+    EasyTab_SetAttribute(iMainPl, iTabCtrl, EASYTAB_ATTR_ACTIVE_PANEL, graph);
+    ASSERT_EQ(UiInputClick(graph, GRAPH_RECORD), 0);
+    ASSERT_TRUE(shelltest::RunUntil([] { return ucFreport.load() == 1; }));
+    // The lamp turns green, then red: two rows are in.
+    for (int colour : {VAL_GREEN, VAL_RED})
+        ASSERT_TRUE(shelltest::RunUntil(
+            [&] { return shelltest::CtrlInt(graph, GRAPH_RECORD, ATTR_CMD_BUTTON_COLOR) == colour; }));
+    OpenDialog();
+    MPL_CALLBACK_New(dlg_, EVENT_CLOSE, nullptr, 0, 0);
+    EXPECT_TRUE(WaitFor([&] { return fs::exists(note); }, 30)) << "the program was started again";
+    unsetenv("ZORV_TEST_RESTART_NOTE");
+    WaveRecordSetProgramDir(nullptr);
+    EXPECT_EQ(ucFreport.load(), 0);
+    EXPECT_EQ(stTreadWave.ucRun.load(), 0);
+
+    std::vector<fs::path> files;
+    for (const auto &e : fs::directory_iterator(program)) files.push_back(e.path());
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(files[0].extension(), ".xls");
+    const nlohmann::json j = xlstest::ReadXls(files[0]);
+    ASSERT_FALSE(j.contains("error")) << j.dump().substr(0, 2000);
+    EXPECT_EQ(j["warnings"], "");
+    ASSERT_GE(j["nrows"].get<int>(), 3);
+    EXPECT_EQ(j["cells"][0][0][1], "Record Number");
+    for (int r = 1; r < j["nrows"].get<int>(); ++r) EXPECT_EQ(j["cells"][r][0][1], r);
+    for (const Seen &s : SeenPopups()) EXPECT_NE(s.kind, UI_POPUP_MESSAGE) << s.message;
 }
 
 }  // namespace

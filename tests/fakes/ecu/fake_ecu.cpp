@@ -700,6 +700,8 @@ void FakeEcu::reply(uint8_t cmd, const std::vector<uint8_t> &data, uint8_t heade
     if (altHeader_.load())
         header = 0xF3;
     std::vector<uint8_t> f = Frame(header, cmd, data);
+    if (shortCmd_.load() == cmd && !data.empty())
+        f = Frame(header, cmd, std::vector<uint8_t>(data.begin(), data.end() - 1));
     if (badSum_.load())
         f.back() = static_cast<uint8_t>(f.back() + 1);
     std::vector<uint8_t> junk;

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -73,6 +74,8 @@ FakePty::~FakePty() {
     hangUp();
     if (slave_ >= 0)
         ::close(slave_);
+    if (!linkPath_.empty())
+        unlink(linkPath_.c_str());
     if (!envName_.empty()) {
         if (hadEnv_)
             setenv(envName_.c_str(), oldEnv_.c_str(), 1);
@@ -152,6 +155,18 @@ std::vector<uint8_t> FakePty::readAvailable() {
 
 bool FakePty::waitReadable(double seconds) {
     return master_ >= 0 && PollUntil(master_, POLLIN, DeadlineAfter(seconds));
+}
+
+bool FakePty::linkAs(const std::string &path) {
+    if (slavePath_.empty() || !linkPath_.empty())
+        return false;
+    struct stat st;
+    if (lstat(path.c_str(), &st) == 0 && (!S_ISLNK(st.st_mode) || unlink(path.c_str()) != 0))
+        return false;
+    if (symlink(slavePath_.c_str(), path.c_str()) != 0)
+        return false;
+    linkPath_ = path;
+    return true;
 }
 
 void FakePty::hangUp() {

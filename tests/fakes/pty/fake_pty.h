@@ -48,12 +48,16 @@ public:
     bool waitReadable(double seconds);
     // Closes the master: to the program the port has vanished.
     void hangUp();
+    // Makes path a symbolic link to the slave (an existing symbolic link
+    // there is replaced, anything else refused), removed again with the fake.
+    bool linkAs(const std::string &path);
 
 private:
     int master_ = -1;
     int slave_ = -1;
     int comNumber_ = 0;
     std::string slavePath_;
+    std::string linkPath_;
     std::string envName_;
     bool hadEnv_ = false;
     std::string oldEnv_;

@@ -1,0 +1,64 @@
+// What the files of the OBD reader share among themselves (and the tests).
+#pragma once
+
+#include "obd/obd.h"
+
+// ---- Poll state (OBD page callback) ----
+
+// Text kept of the answer to the request under way; bytes beyond it are
+// dropped, a '>' among them still counts.
+constexpr int kObdRxMax = 1024;
+// Wait for the prompt of a request, and of the first one after a connect,
+// which may have to wait for the adapter's protocol search.
+constexpr double kObdAnswerWait = 1.0;
+constexpr double kObdFirstAnswerWait = 10.0;
+
+struct ObdPoll {
+    unsigned char ucObdReadCodes = 1;    // a mode 03 request is due
+    unsigned char ucObdClearCodes = 0;   // a mode 04 request is due
+    unsigned char ucObdStatusAgain = 1;  // "0101" once before the list goes on
+    unsigned char ucObdCmdIndex = 0;     // entry of the last request sent
+    unsigned char ucObdWaiting = 0;      // 1 until that request's prompt came or its wait ran out
+    unsigned char ucObdPrompt = 0;       // its '>' came
+    double dObdSentAt = 0;               // Timer() when it went out
+    double dObdWait = kObdAnswerWait;    // how long its answer may take
+    int iObdRxLen = 0;
+    char szObdRx[kObdRxMax + 1] = {};    // its answer so far, zero-terminated
+};
+// Keeps its values for the whole run: connecting and disconnecting do not
+// reset the flags, so the codes are read at once only on the first connect.
+extern ObdPoll stObdPoll;
+
+// ---- Answers ----
+
+// Reply pattern of entry index (below 32) without its trailing blank: "43",
+// "44", or "41 " and the PID's two digits. Returns its length.
+int iObdPattern(unsigned char index, char out[8]);
+// Length of the line that starts at text: up to CR, LF, '>' or the end.
+int iObdLineLen(const char *text);
+// The byte whose two hex digits stand at pos of a line of lineLen
+// characters, preceded by a blank (pos 0 excepted) and followed by a blank
+// or the line's end: 1 with *out, else 0.
+int iObdLineByte(const char *line, int lineLen, int pos, unsigned char *out);
+
+// ---- Trouble-code text ----
+
+// The lookup of iFindCodeExplain in the bytes of a trouble-code file held in
+// memory: 1 with the line in out, 0 when the code has no line.
+int ObdFindCodeIn(const char *text, size_t size, const char *code, char *out, size_t outSize);
+// Takes the bytes of a trouble-code file as the loaded file: 0, -2 when they
+// are more than kCodeFileMax (then no file is loaded), -1 for null bytes.
+int ObdCodeTextLoad(const char *bytes, size_t size);
+
+// ---- Texts ----
+
+// The reader's messages and code-box lines stand in this one form whatever
+// the language.
+constexpr const char kObdTitle[] = "系统信息";
+constexpr const char kObdPortNotOpened[] = "端口打开失败,请选择正确的端口!";
+constexpr const char kObdCodeFileFailed[] = "PID解析库加载失败!";
+constexpr const char kObdCodesCleared[] = "故障码清除成功!";
+constexpr const char kObdSystemGood[] = "系统良好,尚未检测到故障码！";
+constexpr const char kObdCodeCountHead[] = "系统有:";  // + three digits
+constexpr const char kObdCodeCountTail[] = "个故障码!";
+constexpr const char kObdCodeUndefined[] = ":====>未定义故障解析!";  // after the code

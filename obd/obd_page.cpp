@@ -1,0 +1,227 @@
+// The OBD page: connecting and disconnecting the adapter, the bank choice,
+// Read and Clear, and the poll on the page's timer. One request is under way
+// at a time: the next goes out once the adapter's prompt has ended the answer
+// (the answer may come in pieces over several ticks) or the request's wait
+// has run out; a character sent before the prompt would make the adapter
+// abort its answer. User-interface thread.
+#include "obd/obd_internal.h"
+
+#include "common/common.h"
+#include "common/page_ids.h"
+#include "platform/serial/serial.h"
+#include "platform/sys/sys.h"
+#include "platform/ui/ui.h"
+
+ObdPoll stObdPoll;
+
+namespace {
+
+constexpr int kObdBaud = 38400;
+constexpr double kPollSeconds = 0.33;
+constexpr double kReopenPause = 0.2;
+constexpr double kConnectPause = 3.0;
+constexpr int kBankUnreadable = 9;
+
+// Appends what the adapter has sent to the answer under way.
+void ObdCollect(void)
+{
+    ObdPoll &s = stObdPoll;
+    const int port = stOBDCOM.iObdPort;
+    for (;;) {
+        int queued = GetInQLen(port);
+        if (queued <= 0)
+            break;
+        char chunk[256];
+        int r = ComRd(port, chunk, static_cast<size_t>(queued < 256 ? queued : 256));
+        if (r <= 0)
+            break;
+        for (int i = 0; i < r; ++i) {
+            if (chunk[i] == '>')
+                s.ucObdPrompt = 1;
+            if (chunk[i] != '\0' && s.iObdRxLen < kObdRxMax)
+                s.szObdRx[s.iObdRxLen++] = chunk[i];
+        }
+    }
+    s.szObdRx[s.iObdRxLen] = '\0';
+}
+
+void ObdSend(unsigned char index, double wait)
+{
+    ObdPoll &s = stObdPoll;
+    s.ucObdCmdIndex = index;
+    s.iObdRxLen = 0;
+    s.szObdRx[0] = '\0';
+    s.ucObdPrompt = 0;
+    iSendUersBuf(stOBDPIDMOD01CMD.szCmd[index]);
+    s.dObdSentAt = Timer();
+    s.dObdWait = wait;
+    s.ucObdWaiting = 1;
+}
+
+// The request after the last one: codes to read or clear first, then the
+// status once, then the poll list from entry 3 to the bank's last entry.
+void ObdSendNext(int panel)
+{
+    ObdPoll &s = stObdPoll;
+    unsigned char index;
+    if (s.ucObdReadCodes) {
+        index = 0;
+        s.ucObdStatusAgain = 1;
+    } else if (s.ucObdClearCodes) {
+        index = 1;
+        s.ucObdStatusAgain = 1;
+    } else if (s.ucObdStatusAgain) {
+        s.ucObdStatusAgain = 0;
+        index = 2;
+    } else {
+        int last = 0;
+        if (GetCtrlVal(panel, OBD_BANK, &last) < 0)
+            last = kBankUnreadable;
+        if (s.ucObdCmdIndex >= last || s.ucObdCmdIndex < 3)
+            index = 3;
+        else
+            index = static_cast<unsigned char>(s.ucObdCmdIndex + 1);
+    }
+    ObdSend(index, kObdAnswerWait);
+}
+
+void ObdTick(int panel)
+{
+    ObdPoll &s = stObdPoll;
+    if (s.ucObdWaiting) {
+        ObdCollect();
+        if (s.ucObdPrompt)
+            iOBDRxData(s.szObdRx, s.ucObdCmdIndex);
+        else if (Timer() - s.dObdSentAt < s.dObdWait)
+            return;
+        // Answered, or given up: a read or clear is not retried.
+        if (s.ucObdCmdIndex == 0)
+            s.ucObdReadCodes = 0;
+        if (s.ucObdCmdIndex == 1)
+            s.ucObdClearCodes = 0;
+        s.ucObdWaiting = 0;
+    }
+    ObdSendNext(panel);
+}
+
+bool HeldByOther(int port)
+{
+    const int holder = ComPortHolder(port);
+    return holder != 0 && holder != kComHolderObdReader;
+}
+
+void ObdConnect(int panel)
+{
+    SetCtrlAttribute(panel, OBD_TIMER_POLL, ATTR_ENABLED, 0);
+    int port = 0;
+    GetCtrlVal(panel, OBD_PORT, &port);
+    // A link still open (connect again after a language change) starts afresh;
+    // the ECU link's port (or one it is probing) is not ours to open or close.
+    if (!HeldByOther(port)) {
+        const int open = stOBDCOM.iObdPort;
+        if (open > 0 && open != port)
+            iCloseOBDCOM(open);
+        iCloseOBDCOM(port);
+        stObdPoll.ucObdWaiting = 0;
+        Delay(kReopenPause);
+    }
+    if (HeldByOther(port) || iInitOBDCOM(port, kObdBaud) != 0) {
+        SetCtrlVal(panel, OBD_ENABLE, 0);
+        MessagePopup(kObdTitle, kObdPortNotOpened);
+        return;
+    }
+    // The first answer may wait for the adapter's protocol search.
+    ObdSend(2, kObdFirstAnswerWait);
+    ResetTimer(panel, OBD_TIMER_POLL);
+    SetCtrlAttribute(panel, OBD_TIMER_POLL, ATTR_INTERVAL, kPollSeconds);
+    ResetTimer(panel, OBD_TIMER_POLL);
+    SetCtrlAttribute(panel, OBD_TIMER_POLL, ATTR_ENABLED, 1);
+    SetCtrlAttribute(panel, OBD_PORT, ATTR_DIMMED, 1);
+    SetCtrlAttribute(panel, OBD_READ_CODES, ATTR_DIMMED, 0);
+    SetCtrlAttribute(panel, OBD_CLEAR_CODES, ATTR_DIMMED, 0);
+    MainItmeShow(0);
+    ProcessDrawEvents();
+    Delay(kConnectPause);
+}
+
+void ObdDisconnect(int panel)
+{
+    SetCtrlAttribute(panel, OBD_TIMER_POLL, ATTR_ENABLED, 0);
+    SetCtrlAttribute(panel, OBD_PORT, ATTR_DIMMED, 0);
+    SetCtrlAttribute(panel, OBD_READ_CODES, ATTR_DIMMED, 1);
+    SetCtrlAttribute(panel, OBD_CLEAR_CODES, ATTR_DIMMED, 1);
+    if (stOBDCOM.iObdPort > 0) {
+        stOBDCOM.ucObdOpen = 0;
+        iCloseOBDCOM(stOBDCOM.iObdPort);
+        InitOBDCOMBuf();
+    }
+    stObdPoll.ucObdWaiting = 0;
+    MainItmeShow(1);
+}
+
+void ObdBankChosen(int panel)
+{
+    int value = 0, first = 0;
+    GetCtrlVal(panel, OBD_BANK, &value);
+    GetValueFromIndex(panel, OBD_BANK, 0, &first);
+    const int dim = static_cast<unsigned char>(value) == static_cast<unsigned char>(first) ? 1 : 0;
+    for (int control : {OBD_BANK2_EXTRA, OBD_FUEL_TRIM_SHORT2, OBD_FUEL_TRIM_LONG2})
+        SetCtrlAttribute(panel, control, ATTR_DIMMED, dim);
+}
+
+}  // namespace
+
+int OBD_TASK_CALLBACK(int panel, int control, int event, void *callbackData, int eventData1,
+                      int eventData2)
+{
+    (void)callbackData;
+    (void)eventData1;
+    (void)eventData2;
+    switch (control) {
+    case OBD_ENABLE:
+        if (event == EVENT_VAL_CHANGED) {
+            int on = 0;
+            GetCtrlVal(panel, OBD_ENABLE, &on);
+            if (on == 1)
+                ObdConnect(panel);
+            else
+                ObdDisconnect(panel);
+        }
+        break;
+    case OBD_BANK:
+        if (event == EVENT_VAL_CHANGED)
+            ObdBankChosen(panel);
+        break;
+    case OBD_READ_CODES:
+    case OBD_CLEAR_CODES:
+        if (event == EVENT_LEFT_CLICK) {
+            if (control == OBD_READ_CODES)
+                stObdPoll.ucObdReadCodes = 1;
+            else
+                stObdPoll.ucObdClearCodes = 1;
+            ResetTextBox(panel, OBD_CODE_BOX, "");
+        }
+        break;
+    case OBD_TIMER_POLL:
+        if (event == EVENT_TIMER_TICK) {
+            SetCtrlAttribute(panel, OBD_TIMER_POLL, ATTR_ENABLED, 0);
+            if (stOBDCOM.ucObdOpen == 1)
+                ObdTick(panel);
+            ResetTimer(panel, OBD_TIMER_POLL);
+            SetCtrlAttribute(panel, OBD_TIMER_POLL, ATTR_ENABLED, 1);
+        }
+        break;
+    default:
+        break;
+    }
+    return 0;
+}
+
+void MainItmeShow(int show)
+{
+    const int lambdas = show == 1 ? 1 : 0;
+    SetCtrlAttribute(iMainPl, MAIN_LAMBDA1, ATTR_VISIBLE, lambdas);
+    SetCtrlAttribute(iMainPl, MAIN_LAMBDA2, ATTR_VISIBLE, lambdas);
+    SetCtrlAttribute(iMainPl, MAIN_FUEL_TRIM_SHORT, ATTR_VISIBLE, 1 - lambdas);
+    SetCtrlAttribute(iMainPl, MAIN_FUEL_TRIM_LONG, ATTR_VISIBLE, 1 - lambdas);
+}
