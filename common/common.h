@@ -64,3 +64,9 @@ constexpr unsigned char LANG_CROATIAN = 11;
 // menu bar, shows the wait cursor and suspends the asynchronous timer
 // callbacks; 0 undoes all of it. Callable from any thread.
 void ScreenLock(unsigned char on);
+// The wait panel beside the busy screen: 1 loads PNL_WAIT once and shows it
+// with pcWaitText (Chinese: the resource file's own text), 0 discards it.
+// User-interface thread.
+void InfPl(unsigned char show);
+// The wait panel's text in every language but Chinese.
+extern const char *const pcWaitText;

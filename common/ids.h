@@ -4,6 +4,9 @@
 // file carries; a test checks them against it.
 #pragma once
 
+// The resource file that every panel comes from, beside the program.
+#define ZORV_UIR_FILE "Zorv-IV.uir"
+
 // ---- Panels ----
 constexpr int PNL_ABOUT = 1;
 constexpr int PNL_DIAGNOSIS = 2;

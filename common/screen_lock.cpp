@@ -1,5 +1,6 @@
-// The busy screen.
+// The busy screen and the wait panel.
 #include "common/common.h"
+#include "common/page_ids.h"
 #include "platform/threads/threads.h"
 #include "platform/ui/ui.h"
 
@@ -25,4 +26,23 @@ void ScreenLock(unsigned char on)
     ResumeAsyncTimerCallbacks();
     SetWaitCursor(0);
     ProcessDrawEvents();
+}
+
+const char *const pcWaitText = "Please wait....";
+
+void InfPl(unsigned char show)
+{
+    if (iInfPl == -1) iInfPl = LoadPanel(0, ZORV_UIR_FILE, PNL_WAIT);
+    const unsigned char language = ucLanguage.load();
+    const bool chinese = language == LANG_CHINESE || language == 5 || language > LANG_CROATIAN;
+    if (!chinese)
+        SetCtrlVal(iInfPl, WAIT_TEXT, pcWaitText);
+    else
+        DefaultCtrl(iInfPl, WAIT_TEXT);  // the resource file's own (Chinese) text
+    if (show != 0) {
+        DisplayPanel(iInfPl);
+        return;
+    }
+    DiscardPanel(iInfPl);
+    iInfPl = -1;
 }

@@ -99,5 +99,6 @@ int CommandExplain(const EcuFrame *frame)
     case CMD_WRITE_EEPROM_BLOCK: DecodeBlockEcho(&r); break;
     default: return -1;
     }
+    DecodeReplyRecord(frame->ucCmd, frame->aucData, dataLen);
     return 0;
 }

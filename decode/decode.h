@@ -22,6 +22,7 @@
 // restore-defaults reply whose request is not outstanding (TxTakeAsked).
 int CommandExplain(const EcuFrame *frame);
 
+
 // The number of data bytes the case of code reads (for 0x43 the sub-code is
 // data byte 0): -1 for a code without a case, 0 for a case that reads none.
 // The text reply 0x00 reads what it is given (0).

@@ -9,6 +9,7 @@
 #include "link/link_internal.h"
 
 #include "common/common.h"
+#include "decode/mirror.h"
 #include "platform/serial/serial.h"
 #include "platform/sys/sys.h"
 #include "platform/threads/threads.h"
@@ -314,6 +315,8 @@ int LinkStart(void)
     unsigned char run = stTreadComTxRxTask.ucRun.load();
     if (run == 1 || !stTreadComTxRxTask.ucRun.compare_exchange_strong(run, 1))
         return 1;
+    // What the ECU reported over an earlier start counts no more.
+    DecodeReplyRecordClear();
     int id = -1;
     int r = CmtScheduleThreadPoolFunction(DEFAULT_THREAD_POOL_HANDLE, fcTreadComTxRxTask, nullptr,
                                           &id);

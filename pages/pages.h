@@ -11,6 +11,8 @@
 
 #include "link/link.h"
 
+#include <cstddef>
+
 // ---- ECU settings address map ----
 // EEPROM word addresses; a run is named by its first word. EE_CYLINDERS and
 // EE_GAS_OUT_MASK come with the link, which names them for its own request.
@@ -441,3 +443,112 @@ void InjTimerPark(int panel, int timer);
 
 // Registers the callbacks of this folder that the resource file binds.
 void PagesRegisterCallbacks(void);
+
+// ---- Settings record and settings file ----
+//
+// The record holds, at index i, the word of the settings that the address
+// map gives file index i, in its stored form. It is packed from the ECU's own
+// replies (the decoder's record of replies), never from what the pages show,
+// so a value reaches the file as the ECU keeps it. User-interface thread.
+
+// A settings file: the record and six zeros, in 10 lines of 26 numbers.
+inline constexpr int EE_FILE_VALUES = 260;
+// The array a save or a load works in.
+inline constexpr int EE_FILE_ARRAY = 1000;
+
+enum SettingsFileStatus {
+    kSetFileOk = 0,
+    kSetFileUnreadable = -1,  // no such regular file of a settings file's size, or unreadable
+    kSetFileInvalid = -2,     // fewer than 254 numbers, or one that is no settings value
+    kSetFileUnwritable = -3,  // nothing to write, or the file could not be written
+};
+
+// Mode 1 packs buf[0..253] from the last replies of the eight settings pages
+// and the gas-out pair, and returns buf + 254; when one of them has not come
+// since the link started it returns buf and leaves buf alone. Indexes 15 and
+// 16 (peak time, PWM duty) are 0 while the page's lists for them are empty.
+// Mode 2 writes buf[0..253] (the low 16 bits of each) into the ECU in eleven
+// bursts with their pauses (about 11 s, events served) and returns buf + 254,
+// or buf at the first burst that the ring refused or the link did not send
+// in time: no burst after it is queued. Any other mode shows a message and
+// returns buf. The caller must not hold the transmit guard.
+unsigned *uiPtrLoadOrSetParameters(unsigned *buf, unsigned char mode);
+// Asks the ECU for the eight settings pages and the gas-out pair, one
+// request at a time, and waits for each reply (1.2 s at most for a page,
+// 0.3 s for the pair), serving events. 0 when every reply came, -1 at the
+// first that did not (or when no link runs); the requests after it are not
+// sent.
+int iSettingsPagesRequest(void);
+// 1 while the ECU port is open and the link thread runs over it (the port
+// not lost under it), else 0.
+int iEcuLinkRuns(void);
+// The record as the last replies carry it, without the rule for indexes 15
+// and 16. kEeOk, or kEeErrRange when a reply is missing or too short.
+int iSettingsRecordFromReplies(unsigned *record);
+// Writes count values of buf (buf has room for count raised to a multiple of
+// 10; the added values are set to 0) as a settings file, replacing path
+// atomically. kSetFileOk or kSetFileUnwritable.
+int iSettingsFileWrite(const char *path, unsigned *buf, int count);
+// Reads a settings file into buf[0..size-1] (size at least 254). The whole
+// file is checked first: a regular file of at most 1 MiB, decimal numbers
+// (up to size of them) separated by blanks, tabs, commas or line ends, at
+// least 254 of them, each a word (0..65535) or a negative value from -32768
+// as its 32-bit two's complement. On success *count (may be null) gets the
+// number read; on failure buf is left alone.
+int iSettingsFileRead(const char *path, unsigned *buf, int size, int *count);
+// The same check and reading of the text of a settings file, length bytes
+// in memory (the file's path plays no part). kSetFileOk or kSetFileInvalid.
+int iSettingsTextRead(const char *text, size_t length, unsigned *buf, int size, int *count);
+// The word at address as the ECU's last reply of its page carried it, since
+// the link started. kEeOk, or kEeErrRange when no such reply came (or the
+// word is in none).
+int iEcuWordAt(unsigned address, unsigned *word);
+
+// ---- File menu (user-interface thread) ----
+
+// Save, load, restore defaults, screen picture and print (items 3, 4, 6,
+// 8, 10). A save or a load locks the window for its 1 to 12 s.
+void FILE_CALLBACK(int menuBar, int menuItem, void *callbackData, int panel);
+// The warning before a save or a load: 1 for Yes, 0 for No.
+int iFileSaveOrLoadInf(int unused);
+// 1 when name may name a file in a folder: whole UTF-8, not empty or blank,
+// not "." or "..", no "/", "\\" or control character. 0 otherwise.
+int iFileNameUsable(const char *name);
+// The settings file of a typed name in dir: dir, "/" (unless dir ends with
+// one), the name and ".zorv_par" (unless the name ends with it), into
+// path[size]. 0, or -1 for a name iFileNameUsable refuses or a path that
+// does not fit.
+int iSettingsFilePath(const char *dir, const char *name, char *path, int size);
+// 1 while a save or a load runs.
+int iFileOperationBusy(void);
+// For the exit: while a save or a load runs, tells the fitter to wait and
+// returns 1; otherwise returns 0 and shows nothing.
+int FileMenuRefusesExit(void);
+
+// ---- Edits of the settings pages and tables (user-interface thread) ----
+// Each acts on EVENT_VAL_CHANGED alone and queues one EEPROM write per
+// change; a value its word cannot hold is not written.
+
+// Sensors page: rings 2 to 10, the level thresholds 16 to 13, peak time 18
+// and PWM duty 21.
+int SENSORS_CALLBACK(int panel, int control, int event, void *callbackData, int eventData1,
+                     int eventData2);
+// Sensors page, the level sender (11): the sender and its four default
+// thresholds in one frame, shown in the threshold rings.
+int LEVERTYPE_CALLBACK(int panel, int control, int event, void *callbackData, int eventData1,
+                       int eventData2);
+// Change-over page: rings 3 to 11 and 13 to 19.
+int SWTOGAS_CALLBACK(int panel, int control, int event, void *callbackData, int eventData1,
+                     int eventData2);
+// Gas/Petrol page: speeds, times, the two radio groups and the acceleration
+// (its word shown in control 5).
+int MODERPMMIN_CALLBACK(int panel, int control, int event, void *callbackData, int eventData1,
+                        int eventData2);
+// The TEMP tables (2, 3), the Pressure table (5) and the Injector table (3):
+// the cell the event names (eventData1 row, eventData2 column) is written.
+int TMPTB_CALLBACK(int panel, int control, int event, void *callbackData, int eventData1,
+                   int eventData2);
+int PGASTB_CALLBACK(int panel, int control, int event, void *callbackData, int eventData1,
+                    int eventData2);
+int INJECTORTB_CALLBACK(int panel, int control, int event, void *callbackData, int eventData1,
+                        int eventData2);

@@ -13,8 +13,6 @@
 
 // ---- Start-up ----
 
-// The resource file that every panel comes from, beside the program.
-#define ZORV_UIR_FILE "Zorv-IV.uir"
 // The splash picture, beside the program.
 #define ZORV_SPLASH_FILE "Zorv-logo-Round.bmp"
 
@@ -88,8 +86,6 @@ void KmainAGridLayout(void);
 
 // ---- Busy screen, wait panel, tab highlight ----
 
-// 1 shows the wait panel "Please wait....", 0 removes it.
-void InfPl(unsigned char show);
 int TABCOLOR_CALLBACK(int panel, int control, int event, void *callbackData, int eventData1,
                       int eventData2);
 

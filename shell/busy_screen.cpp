@@ -1,25 +1,10 @@
-// The wait panel and the highlight of the active tab (the busy screen itself
-// is in common/screen_lock.cpp).
+// The highlight of the active tab (the busy screen and the wait panel are in
+// common/screen_lock.cpp).
 #include "common/page_ids.h"
 #include "link/link.h"
 #include "platform/ui/ui.h"
 #include "shell/app.h"
 #include "shell/shell_texts.h"
-
-void InfPl(unsigned char show)
-{
-    if (iInfPl == -1) iInfPl = LoadPanel(0, ZORV_UIR_FILE, PNL_WAIT);
-    if (iShellLanguageRow(ucLanguage.load()) != 0)
-        SetCtrlVal(iInfPl, WAIT_TEXT, pcWaitText);
-    else
-        DefaultCtrl(iInfPl, WAIT_TEXT);  // the resource file's own (Chinese) text
-    if (show != 0) {
-        DisplayPanel(iInfPl);
-        return;
-    }
-    DiscardPanel(iInfPl);
-    iInfPl = -1;
-}
 
 int TABCOLOR_CALLBACK(int panel, int control, int event, void *, int, int)
 {

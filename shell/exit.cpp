@@ -79,6 +79,8 @@ int ExitAllCheckBusy(void)
 
 void ExitAllCheck(unsigned char force)
 {
+    // A settings save or load must not lose its port in the middle.
+    if (FileMenuRefusesExit()) return;
     unsigned char idle = 0;
     if (!ucExitBusy.compare_exchange_strong(idle, 1)) return;
 

@@ -48,8 +48,6 @@ const char *const apcShellMessageTitle[SHELL_LANGUAGE_ROWS] = {
     "System Information ",
 };
 
-const char *const pcWaitText = "Please wait....";
-
 const ShellAboutTexts stAboutChinese = {
     "关于软件",
     "确 定",

@@ -19,10 +19,6 @@ extern const ShellTitledText astExitQuestion[SHELL_LANGUAGE_ROWS];
 // The title of the shell's messages.
 extern const char *const apcShellMessageTitle[SHELL_LANGUAGE_ROWS];
 
-// The wait panel's text in every language but Chinese, whose text is the
-// resource file's own.
-extern const char *const pcWaitText;
-
 // The About box: title, button, and the five lines about the maker after the
 // program's title. Chinese for language code 0, English for every other code.
 struct ShellAboutTexts {

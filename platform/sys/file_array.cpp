@@ -126,22 +126,25 @@ static bool SysIsSeparator(int c)
     return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f' || c == ',';
 }
 
-// Reads up to max numbers of the type, in file order, into values.
-static int SysReadAscii(FILE *f, const SysTypeInfo *type, long max, std::vector<long long> *values)
+// Reads up to max numbers of the type, in text order, into values. next()
+// gives the next byte of the text, or EOF at its end.
+template <typename Next>
+static int SysParseAscii(Next next, const SysTypeInfo *type, long max,
+                         std::vector<long long> *values)
 {
-    int c = getc_unlocked(f);
+    int c = next();
     // A byte-order mark that some editors put at the start of a text file.
     if (c == 0xEF) {
-        if (getc_unlocked(f) != 0xBB || getc_unlocked(f) != 0xBF) return kSysErrFormat;
-        c = getc_unlocked(f);
+        if (next() != 0xBB || next() != 0xBF) return kSysErrFormat;
+        c = next();
     }
     while (static_cast<long>(values->size()) < max) {
-        while (c != EOF && SysIsSeparator(c)) c = getc_unlocked(f);
+        while (c != EOF && SysIsSeparator(c)) c = next();
         if (c == EOF) break;
         bool negative = false;
         if (c == '-' || c == '+') {
             negative = c == '-';
-            c = getc_unlocked(f);
+            c = next();
         }
         unsigned long long magnitude = 0;
         bool digits = false;
@@ -150,7 +153,7 @@ static int SysReadAscii(FILE *f, const SysTypeInfo *type, long max, std::vector<
             digits = true;
             if (magnitude > 1000000000000ULL) huge = true;
             else magnitude = magnitude * 10 + static_cast<unsigned>(c - '0');
-            c = getc_unlocked(f);
+            c = next();
         }
         if (!digits || (c != EOF && !SysIsSeparator(c))) return kSysErrFormat;
         long long value = negative ? -static_cast<long long>(magnitude)
@@ -158,8 +161,14 @@ static int SysReadAscii(FILE *f, const SysTypeInfo *type, long max, std::vector<
         if (huge || value < type->min || value > type->max) return kSysErrRange;
         values->push_back(value);
     }
-    if (ferror(f)) return SysStatusFromErrno(errno);
     return kSysOk;
+}
+
+static int SysReadAscii(FILE *f, const SysTypeInfo *type, long max, std::vector<long long> *values)
+{
+    const int status = SysParseAscii([f] { return getc_unlocked(f); }, type, max, values);
+    if (ferror(f)) return SysStatusFromErrno(errno);
+    return status;
 }
 
 static int SysReadBinary(FILE *f, const SysTypeInfo *type, long max, std::vector<long long> *values)
@@ -181,7 +190,7 @@ static int SysReadBinary(FILE *f, const SysTypeInfo *type, long max, std::vector
     return kSysOk;
 }
 
-// What FileToArray checks of its arguments before it opens the file.
+// What the readers check of their arguments before they read anything.
 static bool SysReadArgsOk(const SysTypeInfo *type, void *array, int numberOfElements,
                           int numberOfGroups, int arrayDataOrder, int fileLayout, int fileType)
 {
@@ -189,6 +198,39 @@ static bool SysReadArgsOk(const SysTypeInfo *type, void *array, int numberOfElem
     if (fileType != kSysBinary && fileType != kSysAscii) return false;
     return fileType != kSysAscii ||
            SysAsciiShapeOk(numberOfElements, numberOfGroups, arrayDataOrder, fileLayout);
+}
+
+// Opens a regular file for reading, without waiting, so that a pipe or a
+// device is refused at once instead of blocking the open; a regular file
+// reads as ever.
+static int SysOpenRegular(const char *fileName, int *fd, struct stat *st)
+{
+    *fd = open(fileName, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (*fd < 0) return SysStatusFromErrno(errno);
+    if (fstat(*fd, st) != 0 || !S_ISREG(st->st_mode)) {
+        close(*fd);
+        *fd = -1;
+        return kSysErrNotRegular;
+    }
+    fcntl(*fd, F_SETFL, fcntl(*fd, F_GETFL) & ~O_NONBLOCK);
+    return kSysOk;
+}
+
+// Stores the numbers read into array in the arrangement of the call (text
+// in file order, binary in array order).
+static int SysStoreAll(const std::vector<long long> &values, void *array, int dataType,
+                       int numberOfElements, int numberOfGroups, int arrayDataOrder,
+                       int fileLayout, bool text, int *elementsRead)
+{
+    if (values.empty()) return kSysErrEmpty;
+    for (long k = 0; k < static_cast<long>(values.size()); k++) {
+        long index = text ? SysArrayIndex(k, numberOfElements, numberOfGroups, arrayDataOrder,
+                                          fileLayout)
+                          : k;
+        SysStore(array, dataType, index, values[k]);
+    }
+    if (elementsRead) *elementsRead = static_cast<int>(values.size());
+    return kSysOk;
 }
 
 int StreamToArray(FILE *stream, void *array, int dataType, int numberOfElements,
@@ -203,16 +245,8 @@ int StreamToArray(FILE *stream, void *array, int dataType, int numberOfElements,
     int status = fileType == kSysAscii ? SysReadAscii(stream, type, numberOfElements, &values)
                                        : SysReadBinary(stream, type, numberOfElements, &values);
     if (status != kSysOk) return status;
-    if (values.empty()) return kSysErrEmpty;
-
-    for (long k = 0; k < static_cast<long>(values.size()); k++) {
-        long index = fileType == kSysAscii ? SysArrayIndex(k, numberOfElements, numberOfGroups,
-                                                           arrayDataOrder, fileLayout)
-                                           : k;
-        SysStore(array, dataType, index, values[k]);
-    }
-    if (elementsRead) *elementsRead = static_cast<int>(values.size());
-    return kSysOk;
+    return SysStoreAll(values, array, dataType, numberOfElements, numberOfGroups, arrayDataOrder,
+                       fileLayout, fileType == kSysAscii, elementsRead);
 }
 
 int FileToArray(const char *fileName, void *array, int dataType, int numberOfElements,
@@ -224,13 +258,10 @@ int FileToArray(const char *fileName, void *array, int dataType, int numberOfEle
                        arrayDataOrder, fileLayout, fileType))
         return kSysErrBadArgument;
 
-    int fd = open(fileName, O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return SysStatusFromErrno(errno);
+    int fd = -1;
     struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        close(fd);
-        return kSysErrNotRegular;
-    }
+    int opened = SysOpenRegular(fileName, &fd, &st);
+    if (opened != kSysOk) return opened;
     FILE *f = fdopen(fd, "r");
     if (!f) {
         close(fd);
@@ -240,4 +271,57 @@ int FileToArray(const char *fileName, void *array, int dataType, int numberOfEle
                                arrayDataOrder, fileLayout, fileType, elementsRead);
     fclose(f);
     return status;
+}
+
+int TextToArray(const char *text, std::size_t length, void *array, int dataType,
+                int numberOfElements, int numberOfGroups, int arrayDataOrder, int fileLayout,
+                int *elementsRead)
+{
+    const SysTypeInfo *type = SysType(dataType);
+    if ((!text && length > 0) || !SysReadArgsOk(type, array, numberOfElements, numberOfGroups,
+                                                arrayDataOrder, fileLayout, kSysAscii))
+        return kSysErrBadArgument;
+    std::size_t at = 0;
+    auto next = [text, length, &at] {
+        return at < length ? static_cast<unsigned char>(text[at++]) : EOF;
+    };
+    std::vector<long long> values;
+    const int status = SysParseAscii(next, type, numberOfElements, &values);
+    if (status != kSysOk) return status;
+    return SysStoreAll(values, array, dataType, numberOfElements, numberOfGroups, arrayDataOrder,
+                       fileLayout, true, elementsRead);
+}
+
+int ReadSmallFile(const char *fileName, long maxBytes, std::string *content)
+{
+    if (!fileName || !fileName[0] || maxBytes < 0 || !content) return kSysErrBadArgument;
+    int fd = -1;
+    struct stat st;
+    int status = SysOpenRegular(fileName, &fd, &st);
+    if (status != kSysOk) return status;
+    if (st.st_size > maxBytes) {
+        close(fd);
+        return kSysErrTooLong;
+    }
+    std::string text;
+    char buffer[65536];
+    while (true) {
+        ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            status = SysStatusFromErrno(errno);
+            break;
+        }
+        if (n == 0) break;
+        // The file may have grown since its size was read.
+        if (static_cast<long>(text.size()) + n > maxBytes) {
+            status = kSysErrTooLong;
+            break;
+        }
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+    close(fd);
+    if (status != kSysOk) return status;
+    content->swap(text);
+    return kSysOk;
 }

@@ -151,6 +151,11 @@ int ArrayToFile(const char *fileName, const void *array, int dataType, int numbe
 int FileToArray(const char *fileName, void *array, int dataType, int numberOfElements,
                 int numberOfGroups, int arrayDataOrder, int fileLayout, int fileType,
                 int *elementsRead = nullptr);
+// The ASCII reading of FileToArray from length bytes of text in memory, with
+// the same results (an empty text is kSysErrEmpty).
+int TextToArray(const char *text, std::size_t length, void *array, int dataType,
+                int numberOfElements, int numberOfGroups, int arrayDataOrder, int fileLayout,
+                int *elementsRead = nullptr);
 
 // FileToArray on an open stream (a file, or memory through fmemopen): the
 // same reading and results; the stream stays open.
@@ -162,6 +167,10 @@ int StreamToArray(FILE *stream, void *array, int dataType, int numberOfElements,
 
 // Size in bytes of a regular file.
 int GetFileSize(const char *fileName, long *size);
+// Reads the whole of a regular file of at most maxBytes into *content. A
+// folder, a pipe or a device is kSysErrNotRegular and is never waited for; a
+// larger file is kSysErrTooLong. On failure *content is unchanged.
+int ReadSmallFile(const char *fileName, long maxBytes, std::string *content);
 // Copies a regular file's content to target, replacing target atomically as
 // ArrayToFile does; target takes the source's permission bits.
 int CopyFile(const char *source, const char *target);

@@ -593,6 +593,34 @@ TEST_F(DecodeReplies, CodesWithoutACaseChangeNothing)
     }
 }
 
+TEST_F(DecodeReplies, TheReplyRecordKeepsCountAndLastWordsOfDecodedRepliesSinceTheLinkStarted)
+{
+    unsigned short w[8] = {};
+    unsigned count = 99;
+    EXPECT_EQ(DecodeReplyWords(CMD_READ_GAS_PETROL_PARAMS, w, 8, &count), 0);
+    EXPECT_EQ(count, 0u);
+    const Bytes first = Reply(0x17, Words({900, 1, 6000, 15, 40, 40, 2, 25}));
+    const Bytes second = Reply(0x17, Words({950, 2, 5000, 14, 41, 42, 3, 23}));
+    Feed(first);
+    Feed(second);
+    // Not decoded: too short for the case, an echo without a case.
+    Feed(LayoutShort(Reply(0x17, Words({1, 1, 1, 1, 1, 1, 1, 1}))));
+    Feed(Reply(0x6A, Words({0xF038, 1000})));
+    EXPECT_EQ(DecodeReplyCount(CMD_READ_GAS_PETROL_PARAMS), 2u);
+    EXPECT_EQ(DecodeReplyCount(CMD_WRITE_EEPROM_WORD), 0u);
+    ASSERT_EQ(DecodeReplyWords(CMD_READ_GAS_PETROL_PARAMS, w, 8, &count), 8);
+    EXPECT_EQ(count, 2u);
+    EXPECT_EQ(std::vector<unsigned short>(w, w + 8),
+              (std::vector<unsigned short>{950, 2, 5000, 14, 41, 42, 3, 23}));
+    EXPECT_EQ(DecodeReplyWords(CMD_READ_GAS_PETROL_PARAMS, w, 3, nullptr), 3);
+    EXPECT_EQ(DecodeReplyWords(CMD_READ_GAS_PETROL_PARAMS, nullptr, 3, nullptr), -1);
+
+    DecodeReplyRecordClear();  // what LinkStart does for a new port
+    EXPECT_EQ(DecodeReplyCount(CMD_READ_GAS_PETROL_PARAMS), 0u);
+    EXPECT_EQ(DecodeReplyWords(CMD_READ_GAS_PETROL_PARAMS, w, 8, &count), 0);
+    EXPECT_EQ(count, 0u);
+}
+
 TEST_F(DecodeReplies, IdenticalLiveDataWritesNoControlButMovesTheMarkerAndFlagsTheWave)
 {
     const Bytes live = Reply(0x01, Words({2000, 450, 500, 50, 100, 200, 210, 1000, 10000, 0x22, 0x0303}));

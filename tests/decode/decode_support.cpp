@@ -30,6 +30,7 @@ void ResetDecoder()
     ucWaveUpDate.store(0);
     iInjCheckCylinders.store(0xFFFF);
     DecodeInitMirror();
+    DecodeReplyRecordClear();
     stUart.ucTxRd.store(stUart.ucTxWr.load());
     RxParserReset();
     // No request left outstanding by an earlier test.

@@ -20,8 +20,8 @@ using Bytes = std::vector<uint8_t>;
 // first K-B drawing, the marker layout and the parked Sensors timer.
 void StartWindows();
 void StopWindows();
-// The mirror, the decoder's other outputs and the curve's selection back to
-// their start values; the transmit ring emptied.
+// The mirror, the decoder's other outputs, its record of replies and the
+// curve's selection back to their start values; the transmit ring emptied.
 void ResetDecoder();
 
 // A reply frame: header 0x0F, length 1 + data, the code, data, checksum.

@@ -2,7 +2,7 @@
 // program's windows started once from the real resource file and a small
 // trouble-code text held in memory; each input is the adapter's text for the
 // request of entry data[0] % 32, the rest of the input (seeds:
-// tests/fuzz/seeds/obd_answer_fuzz, '@' + n standing for entry n).
+// tests/fuzz/seeds/obd_answer, '@' + n standing for entry n).
 #include "common/common.h"
 #include "common/page_ids.h"
 #include "obd/obd_internal.h"

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "platform/sys/sys.h"
 #include "tests/sys/sys_test_support.h"
@@ -174,6 +175,12 @@ TEST(FileToArray, NumbersThatDoNotFitOrAreNotNumbersAreRefusedAndChangeNothing)
             << c.text;
         EXPECT_EQ(values[0], 0xAAAAAAAAu) << c.text;
         EXPECT_EQ(count, -1) << c.text;
+        // The same text from memory.
+        EXPECT_EQ(TextToArray(c.text, strlen(c.text), values, c.type, 2, 1, 0, 0, &count),
+                  c.status)
+            << c.text;
+        EXPECT_EQ(values[0], 0xAAAAAAAAu) << c.text;
+        EXPECT_EQ(count, -1) << c.text;
     }
 
     WriteText(path, "-128 127 -2147483648 2147483647");
@@ -183,7 +190,7 @@ TEST(FileToArray, NumbersThatDoNotFitOrAreNotNumbersAreRefusedAndChangeNothing)
     EXPECT_EQ(bytes[1], 127);
 }
 
-TEST(FileToArray, MissingFileAndFolderAreErrors)
+TEST(FileToArray, MissingFileFolderAndPipeAreErrors)
 {
     ScratchDir dir;
     uint32_t value = 5;
@@ -191,7 +198,33 @@ TEST(FileToArray, MissingFileAndFolderAreErrors)
               kSysErrNotFound);
     EXPECT_EQ(FileToArray(dir.path().c_str(), &value, kSysDataUInt, 1, 1, 0, 0, kSysAscii),
               kSysErrNotRegular);
+    // A pipe without a writer would block an open that waits.
+    const std::string fifo = dir / "pipe";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_EQ(FileToArray(fifo.c_str(), &value, kSysDataUInt, 1, 1, 0, 0, kSysAscii),
+              kSysErrNotRegular);
     EXPECT_EQ(value, 5u);
+}
+
+TEST(ReadSmallFile, TakesARegularFileUpToItsLimitAndNothingElse)
+{
+    ScratchDir dir;
+    const std::string path = dir / "small.txt";
+    WriteText(path, "1 2 3\n");
+    std::string content = "untouched";
+    ASSERT_EQ(ReadSmallFile(path.c_str(), 6, &content), kSysOk);
+    EXPECT_EQ(content, "1 2 3\n");
+    content = "untouched";
+    EXPECT_EQ(ReadSmallFile(path.c_str(), 5, &content), kSysErrTooLong);
+    EXPECT_EQ(ReadSmallFile((dir / "absent").c_str(), 100, &content), kSysErrNotFound);
+    EXPECT_EQ(ReadSmallFile(dir.path().c_str(), 100, &content), kSysErrNotRegular);
+    const std::string fifo = dir / "pipe";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_EQ(ReadSmallFile(fifo.c_str(), 100, &content), kSysErrNotRegular);
+    EXPECT_EQ(ReadSmallFile("/dev/zero", 100, &content), kSysErrNotRegular);
+    EXPECT_EQ(content, "untouched");
+    EXPECT_EQ(ReadSmallFile(path.c_str(), -1, &content), kSysErrBadArgument);
+    EXPECT_EQ(ReadSmallFile(path.c_str(), 100, nullptr), kSysErrBadArgument);
 }
 
 TEST(FileToArray, GroupsAsColumnsAndInterleavedDataRoundTrip)

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/common.h"
 #include "link/link_texts.h"
 #include "pages/pages.h"
 #include "shell/shell_texts.h"
