@@ -97,15 +97,21 @@ struct ComDevice {
     unsigned uiUnansweredBytes = 0;
 };
 
-// A -b text: decimal digits only, 1 to 4000000. False for anything else.
+// A -b text: decimal digits only, a rate the serial layer takes (kComMinBaud
+// to kComMaxBaud). False for anything else.
 bool ParseBaudRate(const char *text, long *baud);
-// Write time-out per byte: 19200 / baud whole milliseconds, at least 1, so
-// that a write to a port that stops taking bytes ends.
+// Write time-out per byte: 19200 / baud whole milliseconds, but at least the
+// wire time of a byte and at least 1, so that a write (its drain included)
+// to a port that stops taking bytes ends, and one that drains does not.
 int WriteTimeoutMsPerByte(long baud);
 // Milliseconds a read waits for n bytes: twice their wire time at baud plus
 // the reply margin.
 int ReplyTimeoutMs(long baud, unsigned n);
 
+// Points COM numbers at the devices that the [com] section of Zorv-IV.ini
+// names (beside the program, else in the XDG folder), as Zorv-IV does; the
+// environment (ZORV_COMn) still wins.
+void ApplyComSettings();
 // Opens pInterfaceName ("COMn" through the COM table, or a device path) raw 8N1
 // at the rate of pBaudRate with both queues purged. Returns kComOk or the
 // ComStatus of the failure, and prints nothing: main reports it.
@@ -168,7 +174,7 @@ int ReadDeviceId(ComDevice *ComDev);
 // The -p dump of one program row and the -e dump of 32 EEPROM bytes.
 int ReadPM(ComDevice *ComDev, const char *pReadPMAddress, int family);
 int ReadEE(ComDevice *ComDev, const char *pReadEEAddress, int family);
-// A dump address: "0x" then six hex digits (what follows is not read).
+// A dump address: "0x" then six hex digits (main refuses anything after them).
 uint32_t ReadAddress(const char *text);
 
 // ---- memory rows ----

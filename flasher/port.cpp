@@ -2,13 +2,14 @@
 // dot, and reads with a deadline.
 #include "flasher/flasher.h"
 
+#include "platform/sys/settings.h"
+
 #include <chrono>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr long kMaxBaud = 4000000;
 constexpr int kBitsPerByte = 10;  // 8N1: start, eight data bits, stop
 
 } // namespace
@@ -22,10 +23,10 @@ bool ParseBaudRate(const char *text, long *baud)
         if (*c < '0' || *c > '9')
             return false;
         value = value * 10 + (*c - '0');
-        if (value > kMaxBaud)
+        if (value > kComMaxBaud)
             return false;
     }
-    if (value == 0)
+    if (value < kComMinBaud)
         return false;
     *baud = value;
     return true;
@@ -33,7 +34,12 @@ bool ParseBaudRate(const char *text, long *baud)
 
 int WriteTimeoutMsPerByte(long baud)
 {
-    long ms = baud > 0 ? 19200 / baud : 1;
+    if (baud <= 0)
+        return 1;
+    long ms = 19200 / baud;
+    long wireMs = (kBitsPerByte * 1000 + baud - 1) / baud;
+    if (ms < wireMs)
+        ms = wireMs;
     return ms < 1 ? 1 : static_cast<int>(ms);
 }
 
@@ -44,6 +50,14 @@ int ReplyTimeoutMs(long baud, unsigned n)
     long long wireMs = (static_cast<long long>(n) * kBitsPerByte * 1000 + baud - 1) / baud;
     long long ms = 2 * wireMs + stFlasherTiming.iReplyMarginMs;
     return ms > 0x7fffffff ? 0x7fffffff : static_cast<int>(ms);
+}
+
+void ApplyComSettings()
+{
+    const ZorvSettings &settings = ZorvSettingsGet();
+    for (int n = 1; n <= ZORV_SETTINGS_MAX_COM; ++n)
+        if (!settings.comDevice[n].empty())
+            ComTableSet(n, settings.comDevice[n]);
 }
 
 int OpenConnection(ComDevice *pComDev, const char *pInterfaceName, const char *pBaudRate)

@@ -14,7 +14,7 @@ struct FileCloser {
 using HexFilePtr = std::unique_ptr<FILE, FileCloser>;
 
 // A dump address must read "0x" and six hex digits; the report names the
-// first character that fails. Characters after the eighth are not looked at.
+// first character that fails.
 int CheckDumpAddress(const char *address, const char *name)
 {
     if (!(address[0] == '0' && address[1] == 'x'))
@@ -24,6 +24,13 @@ int CheckDumpAddress(const char *address, const char *name)
             return FailureReport("isxdigit(%s[%d])", name, i);
     }
     return 0;
+}
+
+// Anything after the six digits would be cut off unseen: the address is then
+// not the one the fitter meant.
+bool DumpAddressEnds(const char *address)
+{
+    return address[8] == '\0';
 }
 
 // fopen reads a directory without complaint; it is no HEX file.
@@ -38,12 +45,14 @@ FILE *OpenHexFile(const char *name)
     return file;
 }
 
-int Usage(const char *format, char option)
+int Usage(const char *format, char option, const char *argument = "")
 {
-    ConsolePrint(format, option);
+    ConsolePrint(format, option, argument);
     PrintUsage();
     return kTervaneUsage;
 }
+
+constexpr const char *kLongAddress = "\n-%c address must be 0x and six hex digits: %s\n";
 
 } // namespace
 
@@ -83,10 +92,14 @@ int TervaneMain(int argc, char *argv[])
             } else if (option == 'p') {
                 if (CheckDumpAddress(argument, "pReadPMAddress") < 0)
                     return kTervaneFailed;
+                if (!DumpAddressEnds(argument))
+                    return Usage(kLongAddress, option, argument);
                 pReadPMAddress = argument;
             } else {
                 if (CheckDumpAddress(argument, "pReadEEAddress") < 0)
                     return kTervaneFailed;
+                if (!DumpAddressEnds(argument))
+                    return Usage(kLongAddress, option, argument);
                 pReadEEAddress = argument;
             }
             break;
@@ -102,10 +115,12 @@ int TervaneMain(int argc, char *argv[])
     }
     long baud = 0;
     if (!ParseBaudRate(pBaudRate, &baud)) {
-        ConsolePrint("\nBad baud rate: %s (a decimal number such as 115200)\n", pBaudRate);
+        ConsolePrint("\nBad baud rate: %s (a decimal number from %ld to %ld, such as 115200)\n", pBaudRate,
+                     kComMinBaud, kComMaxBaud);
         PrintUsage();
         return kTervaneUsage;
     }
+    ApplyComSettings();
     int status = OpenConnection(&ComDev, pInterfaceName, pBaudRate);
     if (status != kComOk) {
         FailureReport("OpenConnection(&ComDev, pInterfaceName, pBaudRate) != NULL (%s: %s)", pInterfaceName,

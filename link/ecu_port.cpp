@@ -47,6 +47,8 @@ int InitECUCom(int port)
     stUart.ucRxWr = 0;
     stUart.ucRxRd = 0;
     RxParserReset();
+    // What was queued for the port closed before does not go out now.
+    LinkReportNotSent(static_cast<unsigned>(TxDropUnsent()));
     TxRingReset();
     stUart.ucLost.store(0);
     return 0;

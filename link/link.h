@@ -100,7 +100,9 @@ struct UartLink {
     std::atomic<unsigned char> ucTxWr{0};
     std::atomic<unsigned char> ucTxRd{0};
     unsigned char ucTxBuf[256] = {};
-    std::atomic<unsigned> uiTxRefused{0};  // frames refused because the ring was full
+    // Frames not sent, each one told to the fitter (a poll request only
+    // counted): refused at a full ring, or dropped unsent (see the writers).
+    std::atomic<unsigned> uiTxRefused{0};
     // 1 once the ECU port vanished under the link thread (unplugged adapter);
     // InitECUCom clears it.
     std::atomic<unsigned char> ucLost{0};
@@ -134,7 +136,9 @@ unsigned char ucUintTouCharBH(unsigned x);              // high byte of the 16-b
 unsigned uiUCharTouInt(unsigned char lo, unsigned char hi);  // lo + 256 * hi
 
 // ---- ECU port (user-interface or scan thread) ----
-// Opens COM port (1..99) at 19200 8N1 as the ECU port and empties both rings.
+// Opens COM port (1..99) at 19200 8N1 as the ECU port and empties both rings;
+// what the transmit ring still held for the port closed before is dropped as
+// refused, its EEPROM writes told on the status line.
 // Returns 0, -1 for a port outside 1..99 (nothing changed), or the serial
 // library's negative code (the port then counts as closed).
 int InitECUCom(int port);
@@ -150,10 +154,14 @@ int CloseECUCom(void);
 // even when the 1 s wait for a stuck guard runs out and the next writer takes
 // over. A frame that does not fit the ring when it is released is refused
 // whole (with the frames after it in that batch): the ring never overwrites
-// unsent bytes. Refusals are counted in uiTxRefused and, for the Norm writers,
-// reported on the status line. Taking the guard suspends the asynchronous
-// timer callbacks; releasing it resumes them. A thread that already holds the
-// guard may take it again (nested); only the outermost release publishes.
+// unsent bytes. Refusals are counted in uiTxRefused and, for the Norm
+// writers, reported on the status line. Frames still queued that cannot go
+// out are dropped and counted there too, the status line telling how many
+// EEPROM writes among them were not sent: when the port is opened anew, when
+// the port refuses a write (not open, not a time-out), and when the link is
+// lost (below). Taking the guard suspends the asynchronous timer callbacks;
+// releasing it resumes them. A thread that already holds the guard may take
+// it again (nested); only the outermost release publishes.
 void NormPushTxBuf(void);
 void NormPopTxBuf(void);
 // The same for the poll callback, its only caller; its refusals (a poll
@@ -217,9 +225,11 @@ void LinkSetReplyHandler(EcuReplyHandler handler);
 
 // When the ECU port vanishes under it, the link thread ends the link as lost:
 // ucLost 1, the poll timer discarded, the watchdog off, every unsent byte
-// dropped and the status line telling the fitter so, with the number of
-// EEPROM writes that were not sent. It then touches the port no more and
-// drops (and reports) whatever is queued after, until a stopper ends it.
+// dropped (its frames counted in uiTxRefused) and the status line telling the
+// fitter so, with the number of EEPROM writes that were not sent. It then
+// touches the port no more and drops (and reports) whatever is queued after,
+// until a stopper ends it. A byte the port did not take in its time-out (a
+// full device) stays queued and is tried again.
 
 // The receive parser, as the link thread runs it on stUart: feeds n bytes,
 // calls onFrame with a stable copy of each good frame (0x0F and 0xF3

@@ -5,8 +5,9 @@
 
 // Empties the transmit ring (both indexes 0); staged batches are kept.
 void TxRingReset(void);
-// Drops every byte not yet sent (the ring becomes empty) and returns the
-// number of EEPROM writes among them, one cut short by the drop included.
+// Drops every byte not yet sent (the ring becomes empty), counts the frames
+// among them in uiTxRefused and returns the number of EEPROM writes among
+// them, one cut short by the drop included. Wakes TxBufWaitEmpty.
 int TxDropUnsent(void);
 // Called by the link thread after it has advanced ucTxRd: wakes TxBufWaitEmpty.
 void TxNotifySent(void);
@@ -19,6 +20,9 @@ void LinkReportTxRefused(void);
 // Tells the fitter that the link on COM port was lost and, when writes is
 // not 0, that that many EEPROM writes were not sent (status line). Any thread.
 void LinkReportLost(int port, unsigned writes);
+// Tells the fitter that that many EEPROM writes were not sent (status line);
+// nothing when writes is 0. Any thread.
+void LinkReportNotSent(unsigned writes);
 // True on the scan thread while its probe reopens a port through
 // COM_CALLBACK: that call only reopens, it checks and starts nothing.
 bool LinkScanReopen(void);

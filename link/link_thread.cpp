@@ -166,7 +166,8 @@ void LinkParse()
 // Sends the queued bytes one by one, pausing 1 ms after every kTxBurst, while
 // no writer holds the guard and the thread is to run on. A byte the port did
 // not take stays queued: after a time-out it is tried again on the next
-// pass; a port that vanished ends the link.
+// pass; a port that vanished ends the link; a port that refuses the write
+// otherwise has what is queued dropped and told.
 void LinkTransmit(int port)
 {
     bool sent = false;
@@ -180,6 +181,10 @@ void LinkTransmit(int port)
         if (r != 1) {
             if (LinkPortGone(r))
                 LinkLose(port);
+            else if (r != kComErrTimeout)
+                // The port refuses writes (closed under the link): nothing
+                // queued can go out.
+                LinkReportNotSent(static_cast<unsigned>(TxDropUnsent()));
             break;
         }
         // A reset or a drop meanwhile (InitECUCom, exit) keeps its indexes.

@@ -49,3 +49,16 @@ void LinkReportLost(int port, unsigned writes)
         std::snprintf(message + n, sizeof message - static_cast<size_t>(n), t.writesNotSent, writes);
     ResetTextBox(iMainPl, MAIN_STATUS_BOX, message);
 }
+
+void LinkReportNotSent(unsigned writes)
+{
+    if (writes == 0)
+        return;
+    // The text follows the lost-link one; alone it starts without its blank.
+    const char *format = LinkTextsFor(ucLanguage.load()).writesNotSent;
+    while (*format == ' ')
+        ++format;
+    char message[200];
+    std::snprintf(message, sizeof message, format, writes);
+    ResetTextBox(iMainPl, MAIN_STATUS_BOX, message);
+}

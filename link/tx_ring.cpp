@@ -310,7 +310,7 @@ int TxTakeAsked(unsigned char cmd)
 
 int TxDropUnsent(void)
 {
-    int writes = 0;
+    int frames = 0, writes = 0;
     {
         std::lock_guard<std::mutex> lk(gRingMx);
         const unsigned char wr = stUart.ucTxWr.load();
@@ -319,13 +319,17 @@ int TxDropUnsent(void)
         while (i != wr) {
             ++i;
             const unsigned char mark = gTxMark[i];
-            // A write whose first bytes already went counts as not sent.
-            if ((mark & kUnitWrite) != 0 && ((mark & kUnitStart) != 0 || first))
-                ++writes;
+            // A frame whose first bytes already went counts as not sent.
+            if ((mark & kUnitStart) != 0 || first) {
+                ++frames;
+                if ((mark & kUnitWrite) != 0)
+                    ++writes;
+            }
             first = false;
         }
         stUart.ucTxRd.store(wr);
     }
+    stUart.uiTxRefused.fetch_add(static_cast<unsigned>(frames));
     TxNotifySent();
     return writes;
 }

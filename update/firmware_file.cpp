@@ -58,6 +58,13 @@ int iFirmwareDescramble(unsigned char *buffer, int size, unsigned char mask)
     return n;
 }
 
+int iFirmwareImage(unsigned char *buffer, int size, unsigned char mask)
+{
+    if (size <= FW_KEY_SIZE) return -1;
+    const int n = iFirmwareDescramble(buffer, size, mask);
+    return n > 0 && StartsAsIntelHex(buffer, n) ? n : -1;
+}
+
 int iFirmwareToHexFile(const char *firmwarePath, unsigned char mask, const char *hexPath)
 {
     if (firmwarePath == nullptr || firmwarePath[0] == '\0' || hexPath == nullptr)
@@ -71,8 +78,8 @@ int iFirmwareToHexFile(const char *firmwarePath, unsigned char mask, const char 
                     kSysGroupsTogether, kSysGroupsAsLines, kSysBinary, &read) != 0 ||
         read != size)
         return UPDATE_RESULT_FILE_ERROR;
-    const int n = iFirmwareDescramble(buffer.data(), static_cast<int>(size), mask);
-    if (n <= 0 || !StartsAsIntelHex(buffer.data(), n)) return UPDATE_RESULT_FILE_ERROR;
+    const int n = iFirmwareImage(buffer.data(), static_cast<int>(size), mask);
+    if (n <= 0) return UPDATE_RESULT_FILE_ERROR;
     if (ArrayToFile(hexPath, buffer.data(), kSysDataUChar, n, 1, kSysGroupsTogether,
                     kSysGroupsAsLines, kSysSepBlank, 0, kSysBinary) != 0)
         return UPDATE_RESULT_FILE_ERROR;

@@ -22,6 +22,11 @@ constexpr int FW_MAX_SIZE = 800000;
 // above FW_MAX_SIZE.
 int iFirmwareDescramble(unsigned char *buffer, int size, unsigned char mask);
 
+// The bytes of a firmware file of size bytes descrambled in place: the
+// image's length when the file is more than its key block and the image
+// starts as Intel HEX (a whole first record with a good checksum), else -1.
+int iFirmwareImage(unsigned char *buffer, int size, unsigned char mask);
+
 // Outcomes of a download (and of turning a firmware file into a HEX file).
 enum UpdateResult {
     UPDATE_RESULT_DONE = 0,

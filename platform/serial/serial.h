@@ -42,6 +42,10 @@ enum ComStatus {
 // Short English text of a ComStatus code, for messages.
 const char *ComErrorText(int status);
 
+// The baud rates a port can be opened at.
+constexpr long kComMinBaud = 50;
+constexpr long kComMaxBaud = 4000000;
+
 // ---- RS-232 calls by COM number ----
 // deviceName: "" or null takes the COM table's device; otherwise a path.
 // parity: 0 none, 1 odd, 2 even. dataBits 5..8, stopBits 1..2.
@@ -82,7 +86,9 @@ int SetCTSMode(int port, int mode);
 int SetComTime(int port, double seconds);
 // Sleeps until input is queued (returns its length > 0), the time passes (0),
 // ComWakeWaiters is called for the port (0), or an error (negative).
-// seconds >= 0. Does not hold the port lock while it sleeps.
+// seconds >= 0. Does not hold the port lock while it sleeps. Any number of
+// threads may wait on one port; each sleeps until its own wake, so a waiter
+// that comes after a wake sleeps even while others are still leaving theirs.
 int ComWaitInput(int port, double seconds);
 // Makes every ComWaitInput on the port return at once. A wake while no one
 // waits is kept: the next ComWaitInput returns 0 at once (so a wake between a
@@ -130,9 +136,9 @@ public:
     // Drops unread input and closes (written bytes have drained); harmless when closed.
     void close();
     bool isOpen() const { return fd_ >= 0; }
-    // Writes all bytes; the kernel must take them within n times
-    // writeTimeoutMsPerByte ms (0: no limit), then the call waits for them to
-    // leave the line (tcdrain). Returns n or a negative code (kComErrTimeout).
+    // Writes all bytes and waits until they have left the line (the output
+    // queue is empty), all within n times writeTimeoutMsPerByte ms (0: no
+    // limit). Returns n or a negative code (kComErrTimeout).
     int write(const uint8_t *data, size_t n, int writeTimeoutMsPerByte);
     // Returns at once with what is queued, at most max bytes (0 if none), or a
     // negative code.

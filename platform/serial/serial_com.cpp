@@ -1,8 +1,10 @@
 // The RS-232 calls by COM number. Each COM number is one port record with its
 // own lock. Blocking calls hold the port by a use count, not by the lock, and
-// sleep in poll() on the device and on the port's two eventfds: the wake fd
-// (ComWakeWaiters) and the abort fd, raised while the device is being closed
-// so that no call is left polling a descriptor that goes away.
+// sleep in poll() on the device and on the port's abort eventfd, raised while
+// the device is being closed so that no call is left polling a descriptor
+// that goes away. A ComWaitInput also sleeps on an eventfd of its own thread,
+// which ComWakeWaiters raises for each waiter asleep at that moment; so a
+// waiter that comes after a wake never finds a descriptor raised for others.
 #include "platform/serial/serial.h"
 
 #include "platform/serial/serial_device.h"
@@ -17,6 +19,7 @@
 #include <sys/eventfd.h>
 #include <termios.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -24,22 +27,27 @@ constexpr int kMaxCom = 99;
 constexpr long long kDefaultTimeoutMs = 10000;
 constexpr double kMaxSeconds = 1e7;  // longer waits are cut to this (115 days)
 
+// A ComWaitInput under way: its thread's wake descriptor, and whether a wake
+// has raised it.
+struct Sleeper {
+    int fd;
+    bool raised = false;
+};
+
 struct ComPort {
     std::mutex lock;
-    std::condition_variable idle;  // uses or waiters ended, or a retire finished
+    std::condition_variable idle;  // uses ended, or a retire finished
     int fd = -1;
-    int wakeFd = -1;
     int abortFd = -1;
     SerialLine line;
     int inQueueSize = 0;
     int outQueueSize = 0;
     long long timeoutMs = kDefaultTimeoutMs;
-    int users = 0;    // blocking calls under way
-    int waiters = 0;  // of them, ComWaitInput calls
+    int users = 0;  // blocking calls under way
     bool retiring = false;
     uint64_t wakeCount = 0;  // ComWakeWaiters calls so far
     uint64_t wakeSeen = 0;   // wakes that a waiter has returned on
-    bool wakeArmed = false;  // wakeFd holds a count
+    std::vector<Sleeper *> sleepers;  // the ComWaitInput calls under way
 };
 
 ComPort gPorts[kMaxCom + 1];
@@ -60,6 +68,20 @@ void LowerFd(int efd) {
     uint64_t count;
     while (::read(efd, &count, sizeof count) < 0 && errno == EINTR) {
     }
+}
+
+// The calling thread's wake descriptor, made on its first wait and closed
+// when the thread ends; -1 when none can be made.
+int ThreadWakeFd() {
+    struct Holder {
+        int fd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+        ~Holder() {
+            if (fd >= 0)
+                ::close(fd);
+        }
+    };
+    thread_local Holder holder;
+    return holder.fd;
 }
 
 long long SecondsToMs(double seconds) {
@@ -89,14 +111,12 @@ void RetireDevice(ComPort &p, Lock &lk) {
     p.idle.notify_all();
 }
 
-// Lock held, port open: closes the device and the port's eventfds.
+// Lock held, port open: closes the device and the port's eventfd.
 void ClosePort(ComPort &p, Lock &lk) {
     RetireDevice(p, lk);
-    ::close(p.wakeFd);
     ::close(p.abortFd);
-    p.wakeFd = p.abortFd = -1;
+    p.abortFd = -1;
     p.wakeCount = p.wakeSeen = 0;
-    p.wakeArmed = false;
 }
 
 // Lock held. Registers a blocking call; its descriptors stay valid until EndUse.
@@ -254,16 +274,10 @@ int OpenComConfig(int port, const char *deviceName, long baud, int parity, int d
             if (r != kComOk)
                 SerialCloseDevice(fd);
         }
-        if (r == kComOk && p.wakeFd < 0) {
-            p.wakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+        if (r == kComOk && p.abortFd < 0) {
             p.abortFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-            if (p.wakeFd < 0 || p.abortFd < 0) {
+            if (p.abortFd < 0) {
                 SerialCloseDevice(fd);
-                if (p.wakeFd >= 0)
-                    ::close(p.wakeFd);
-                if (p.abortFd >= 0)
-                    ::close(p.abortFd);
-                p.wakeFd = p.abortFd = -1;
                 r = kComErrIo;
             }
         }
@@ -379,13 +393,16 @@ int ComWaitInput(int port, double seconds) {
         return kComErrBadPort;
     if (!(seconds >= 0.0))
         return kComErrBadArgument;
+    Sleeper me{ThreadWakeFd()};
+    if (me.fd < 0)
+        return kComErrIo;
     ComPort &p = gPorts[port];
     Lock lk(p.lock);
     if (int r = BeginUse(p); r != kComOk)
         return r;
-    ++p.waiters;
+    p.sleepers.push_back(&me);
     const int fd = p.fd;
-    const int extra[2] = {p.wakeFd, p.abortFd};
+    const int extra[2] = {me.fd, p.abortFd};
     const uint64_t start = p.wakeSeen;
     const long long deadline = SerialNowMs() + SecondsToMs(seconds);
 
@@ -414,11 +431,9 @@ int ComWaitInput(int port, double seconds) {
         }
     }
 
-    // The wake fd stays raised until the last waiter has seen it.
-    if (--p.waiters == 0 && p.wakeArmed) {
-        LowerFd(p.wakeFd);
-        p.wakeArmed = false;
-    }
+    std::erase(p.sleepers, &me);
+    if (me.raised)
+        LowerFd(me.fd);  // clean for the thread's next wait
     EndUse(p);
     return result;
 }
@@ -426,9 +441,11 @@ int ComWaitInput(int port, double seconds) {
 int ComWakeWaiters(int port) {
     return WithOpenPort(port, [](ComPort &p) {
         ++p.wakeCount;
-        if (p.waiters > 0 && !p.wakeArmed) {
-            RaiseFd(p.wakeFd);
-            p.wakeArmed = true;
+        for (Sleeper *s : p.sleepers) {
+            if (!s->raised) {
+                RaiseFd(s->fd);
+                s->raised = true;
+            }
         }
         return kComOk;
     });

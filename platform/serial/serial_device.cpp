@@ -24,9 +24,6 @@ struct BaudEntry {
     speed_t speed;
 };
 
-constexpr long kMinBaud = 50;
-constexpr long kMaxBaud = 4000000;
-
 // The rates termios has constants for; others go through SerialSetCustomRate.
 constexpr BaudEntry kBaudTable[] = {
     {50, B50},         {75, B75},           {110, B110},         {134, B134},
@@ -67,7 +64,7 @@ bool HungUp(int fd) {
 } // namespace
 
 int SerialCheckLine(const SerialLine &line) {
-    if (line.baud < kMinBaud || line.baud > kMaxBaud)
+    if (line.baud < kComMinBaud || line.baud > kComMaxBaud)
         return kComErrBadArgument;
     if (line.parity < 0 || line.parity > 2)
         return kComErrBadArgument;
@@ -247,6 +244,12 @@ long long SerialNowMs() {
     timespec ts;
     clock_gettime(CLOCK_MONOTONIC, &ts);
     return static_cast<long long>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+void SerialSleepMs(int ms) {
+    timespec ts{ms / 1000, (ms % 1000) * 1000000L};
+    while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {
+    }
 }
 
 int SerialPoll(int fd, short events, const int *extra, int extraCount, long long deadlineMs) {

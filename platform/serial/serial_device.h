@@ -45,6 +45,7 @@ int SerialWriteSome(int fd, const unsigned char *buf, size_t n);
 
 // Monotonic milliseconds, for deadlines.
 long long SerialNowMs();
+void SerialSleepMs(int ms);
 // Sleeps until fd shows events (POLLIN or POLLOUT), one of the extra
 // descriptors becomes readable, or deadlineMs passes (< 0: no limit).
 // Returns 1 for fd ready, 2 + i for extra[i] readable, 0 on time-out,

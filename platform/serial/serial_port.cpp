@@ -5,7 +5,6 @@
 #include "platform/serial/serial_device.h"
 
 #include <cctype>
-#include <cerrno>
 #include <climits>
 #include <cmath>
 #include <poll.h>
@@ -98,13 +97,18 @@ int SerialPort::write(const uint8_t *data, size_t n, int writeTimeoutMsPerByte) 
         if (w < 0)
             return w;
     }
-    // Without flow control the line drains in a bounded time; a device that
-    // went away fails the drain at once.
-    while (tcdrain(fd_) != 0) {
-        if (errno != EINTR)
-            return kComErrIo;
+    // The drain counts against the same deadline: an adapter that stops
+    // sending ends the write with a time-out instead of holding it for good.
+    for (;;) {
+        int q = SerialOutQLen(fd_);
+        if (q < 0)
+            return q;
+        if (q == 0)
+            return static_cast<int>(n);
+        if (deadline >= 0 && SerialNowMs() >= deadline)
+            return kComErrTimeout;
+        SerialSleepMs(1);
     }
-    return static_cast<int>(n);
 }
 
 int SerialPort::readAvailable(uint8_t *data, size_t max) {

@@ -6,9 +6,14 @@
 #include <cstdio>
 #include <ctime>
 
+// The longest pause, as DelayWithEventProcessing has it: far beyond any
+// caller, and within what a time_t holds.
+static constexpr double kSysMaxDelaySeconds = 365.0 * 24 * 3600;
+
 int Delay(double seconds)
 {
     if (!std::isfinite(seconds) || seconds < 0) return kSysErrBadArgument;
+    seconds = std::fmin(seconds, kSysMaxDelaySeconds);
     // Sleep against an absolute deadline so that signals do not stretch the pause.
     struct timespec until;
     clock_gettime(CLOCK_MONOTONIC, &until);

@@ -190,6 +190,16 @@ static int SysReadBinary(FILE *f, const SysTypeInfo *type, long max, std::vector
     return kSysOk;
 }
 
+// What the readers check of their arguments before they read anything.
+static bool SysReadArgsOk(const SysTypeInfo *type, void *array, int numberOfElements,
+                          int numberOfGroups, int arrayDataOrder, int fileLayout, int fileType)
+{
+    if (!array || !type || numberOfElements < 1) return false;
+    if (fileType != kSysBinary && fileType != kSysAscii) return false;
+    return fileType != kSysAscii ||
+           SysAsciiShapeOk(numberOfElements, numberOfGroups, arrayDataOrder, fileLayout);
+}
+
 // Opens a regular file for reading, without waiting, so that a pipe or a
 // device is refused at once instead of blocking the open; a regular file
 // reads as ever.
@@ -223,16 +233,29 @@ static int SysStoreAll(const std::vector<long long> &values, void *array, int da
     return kSysOk;
 }
 
+int StreamToArray(FILE *stream, void *array, int dataType, int numberOfElements,
+                  int numberOfGroups, int arrayDataOrder, int fileLayout, int fileType,
+                  int *elementsRead)
+{
+    const SysTypeInfo *type = SysType(dataType);
+    if (!stream || !SysReadArgsOk(type, array, numberOfElements, numberOfGroups, arrayDataOrder,
+                                  fileLayout, fileType))
+        return kSysErrBadArgument;
+    std::vector<long long> values;
+    int status = fileType == kSysAscii ? SysReadAscii(stream, type, numberOfElements, &values)
+                                       : SysReadBinary(stream, type, numberOfElements, &values);
+    if (status != kSysOk) return status;
+    return SysStoreAll(values, array, dataType, numberOfElements, numberOfGroups, arrayDataOrder,
+                       fileLayout, fileType == kSysAscii, elementsRead);
+}
+
 int FileToArray(const char *fileName, void *array, int dataType, int numberOfElements,
                 int numberOfGroups, int arrayDataOrder, int fileLayout, int fileType,
                 int *elementsRead)
 {
-    const SysTypeInfo *type = SysType(dataType);
-    if (!fileName || !fileName[0] || !array || !type || numberOfElements < 1)
-        return kSysErrBadArgument;
-    if (fileType != kSysBinary && fileType != kSysAscii) return kSysErrBadArgument;
-    if (fileType == kSysAscii &&
-        !SysAsciiShapeOk(numberOfElements, numberOfGroups, arrayDataOrder, fileLayout))
+    if (!fileName || !fileName[0] ||
+        !SysReadArgsOk(SysType(dataType), array, numberOfElements, numberOfGroups,
+                       arrayDataOrder, fileLayout, fileType))
         return kSysErrBadArgument;
 
     int fd = -1;
@@ -244,13 +267,10 @@ int FileToArray(const char *fileName, void *array, int dataType, int numberOfEle
         close(fd);
         return kSysErrNoResources;
     }
-    std::vector<long long> values;
-    int status = fileType == kSysAscii ? SysReadAscii(f, type, numberOfElements, &values)
-                                       : SysReadBinary(f, type, numberOfElements, &values);
+    int status = StreamToArray(f, array, dataType, numberOfElements, numberOfGroups,
+                               arrayDataOrder, fileLayout, fileType, elementsRead);
     fclose(f);
-    if (status != kSysOk) return status;
-    return SysStoreAll(values, array, dataType, numberOfElements, numberOfGroups, arrayDataOrder,
-                       fileLayout, fileType == kSysAscii, elementsRead);
+    return status;
 }
 
 int TextToArray(const char *text, std::size_t length, void *array, int dataType,
@@ -258,8 +278,8 @@ int TextToArray(const char *text, std::size_t length, void *array, int dataType,
                 int *elementsRead)
 {
     const SysTypeInfo *type = SysType(dataType);
-    if ((!text && length > 0) || !array || !type || numberOfElements < 1 ||
-        !SysAsciiShapeOk(numberOfElements, numberOfGroups, arrayDataOrder, fileLayout))
+    if ((!text && length > 0) || !SysReadArgsOk(type, array, numberOfElements, numberOfGroups,
+                                                arrayDataOrder, fileLayout, kSysAscii))
         return kSysErrBadArgument;
     std::size_t at = 0;
     auto next = [text, length, &at] {

@@ -18,6 +18,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -44,8 +45,9 @@ const char *SysErrorText(int status);
 
 // ---- Pauses and clocks ----
 
-// Sleeps for the given time (a plain sleep, no events served). Returns 0, or
-// kSysErrBadArgument for a negative or non-finite time (and does not sleep).
+// Sleeps for the given time (a plain sleep, no events served), at most a year,
+// as DelayWithEventProcessing. Returns 0, or kSysErrBadArgument for a negative
+// or non-finite time (and does not sleep).
 int Delay(double seconds);
 // Monotonic seconds since an arbitrary start; unaffected by clock changes.
 double Timer(void);
@@ -154,6 +156,12 @@ int FileToArray(const char *fileName, void *array, int dataType, int numberOfEle
 int TextToArray(const char *text, std::size_t length, void *array, int dataType,
                 int numberOfElements, int numberOfGroups, int arrayDataOrder, int fileLayout,
                 int *elementsRead = nullptr);
+
+// FileToArray on an open stream (a file, or memory through fmemopen): the
+// same reading and results; the stream stays open.
+int StreamToArray(FILE *stream, void *array, int dataType, int numberOfElements,
+                  int numberOfGroups, int arrayDataOrder, int fileLayout, int fileType,
+                  int *elementsRead = nullptr);
 
 // ---- File helpers ----
 

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <set>
@@ -608,15 +609,21 @@ int UirLoadPanel(const char *fileName, int resourceId, std::shared_ptr<const Uir
     }
 }
 
-int UirCheckFile(const char *fileName)
+namespace {
+
+// Binds every panel of a parsed file (parse: the parsed file, shown: its
+// name in messages); the result code, the last error set.
+int CheckParsed(const std::function<std::shared_ptr<const ParsedFile>(std::string *shown)> &parse,
+                std::vector<UirPanel> *panels)
 {
     try {
-        std::shared_ptr<const ParsedFile> file = Get(fileName);
-        std::string shown = BaseName(UirResolvePath(fileName));
+        std::string shown;
+        std::shared_ptr<const ParsedFile> file = parse(&shown);
         for (const UirPanel &p : file->panels) {
             UirPanel copy = p;
             Bind(&copy, shown);
         }
+        if (panels != nullptr) *panels = file->panels;
         SetLastError("");
         return kUirOk;
     } catch (const Fail &f) {
@@ -626,6 +633,33 @@ int UirCheckFile(const char *fileName)
         SetLastError(std::string("resource file: ") + e.what());
         return kUirErrFormat;
     }
+}
+
+}  // namespace
+
+int UirCheckFile(const char *fileName)
+{
+    return CheckParsed(
+        [fileName](std::string *shown) {
+            std::shared_ptr<const ParsedFile> file = Get(fileName);
+            *shown = BaseName(UirResolvePath(fileName));
+            return file;
+        },
+        nullptr);
+}
+
+int UirCheckText(const char *text, size_t size, std::vector<UirPanel> *panels)
+{
+    if (text == nullptr && size > 0) {
+        SetLastError("no text");
+        return kUirErrBadArgument;
+    }
+    return CheckParsed(
+        [text, size](std::string *shown) {
+            *shown = "resource text";
+            return Parse(std::string(text ? text : "", size), *shown);
+        },
+        panels);
 }
 
 int UirListPanels(const char *fileName, std::vector<UirPanel> *panels)

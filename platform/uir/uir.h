@@ -194,6 +194,9 @@ std::string UirResolvePath(const char *fileName);
 int UirLoadPanel(const char *fileName, int resourceId, std::shared_ptr<const UirPanel> *panel);
 // Checks the whole file: structure, ids, and every callback name bound.
 int UirCheckFile(const char *fileName);
+// Checks the text of a resource file as UirCheckFile checks a file, with no
+// file and no cache; panels (may be null) gets every panel unbound.
+int UirCheckText(const char *text, size_t size, std::vector<UirPanel> *panels);
 // Resource ids and names of every panel in the file.
 int UirListPanels(const char *fileName, std::vector<UirPanel> *panels);
 // The last error of the calling thread ("" when none).

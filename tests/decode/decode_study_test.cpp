@@ -280,20 +280,44 @@ TEST_F(DecodeStudy, ReadyWithANonZeroByteShowsNoLineButRestartsPolling)
     EXPECT_EQ(Timer(STUDY_TIMER_POLL), 1);
 }
 
+// The new MAP body, worked out by hand from the built-in tables: the cell of
+// the operating point c0, t = 2 R1 - K (or R1, which then replaces K), the
+// scale f = t / (10 c0) as a float, cut by 0.996 steps while any cell times f
+// exceeds 255, and each cell v becomes (unsigned)(v f) - 60, or 0.
 TEST_F(DecodeStudy, LearnedTableTakesTheBodyOfTheTypeAndFuelAndCutsTheScale)
 {
     struct Learned {
+        const char *name;
         unsigned type, fuel, k, r1, r2, r3;
-        const unsigned *half;
         unsigned kAfter;
         int column, row;
+        bool cut;
+        unsigned body[72];
     };
     const Learned rows[] = {
-        {2, 2, 1000, 600, 900, 625, uiTartariniInjCNGLPG + 72, 1000, 2, 2},
-        {3, 1, 1000, 400, 6000, 5625, uiEVO07InjCNGLPG, 400, 7, 13},
-        {21, 1, 1000, 3000, 7000, 9000, uiZorvInjCNGLPG, 1000, 7, 13},
+        // The own table's CNG half at 1000 RPM / 2.0 ms: c0 102, f 3.0 cut to
+        // 1.877 by the largest cell, 136.
+        {"own injector, CNG", 21, 1, 1000, 2030, 900, 625, 1000, 2, 2, true,
+         {131, 137, 140, 150, 153, 155, 135, 140, 144, 153, 155, 159, 153, 159, 161, 170, 174, 178,
+          163, 172, 176, 185, 189, 189, 170, 182, 185, 189, 191, 195, 168, 178, 182, 189, 189, 193,
+          159, 168, 172, 182, 185, 189, 142, 150, 153, 161, 163, 167, 129, 135, 138, 146, 150, 153,
+          123, 129, 135, 142, 144, 150, 123, 129, 133, 140, 144, 146, 120, 125, 131, 137, 140, 144}},
+        // Matrix-HD at 2000 RPM / 2.5 ms: c0 126, f 1400 / 1260, no cut.
+        {"Matrix-HD, CNG", 3, 1, 1000, 1200, 1500, 626, 1000, 3, 3, false,
+         {67,  68,  73,  75,  76,  77,  76,  80,  82,  84,  87,  91,  86,  92,  93,  94,  96,  102,
+          95,  100, 102, 104, 105, 108, 101, 104, 106, 114, 115, 120, 101, 104, 106, 108, 112, 117,
+          97,  101, 103, 106, 110, 114, 97,  100, 102, 104, 107, 111, 94,  96,  98,  101, 102, 105,
+          90,  92,  94,  96,  97,  102, 83,  86,  88,  90,  92,  95,  78,  80,  84,  86,  87,  88}},
+        // Matrix-XJ with LPG takes the own CNG half; past both axes: c0 109;
+        // 2 R1 < K, so K becomes R1 and t = R1.
+        {"Matrix-XJ, LPG", 2, 2, 5000, 2000, 7000, 9000, 2000, 7, 13, false,
+         {127, 132, 136, 145, 149, 151, 130, 136, 139, 149, 151, 154, 149, 154, 156, 165, 169, 173,
+          158, 167, 171, 180, 184, 184, 165, 176, 180, 184, 185, 189, 163, 173, 176, 184, 184, 187,
+          154, 163, 167, 176, 180, 184, 138, 145, 149, 156, 158, 162, 125, 130, 134, 141, 145, 149,
+          119, 125, 130, 138, 139, 145, 119, 125, 128, 136, 139, 141, 116, 121, 127, 132, 136, 139}},
     };
     for (const Learned &r : rows) {
+        SCOPED_TRACE(r.name);
         stStudy.ucStep.store(0xFF);
         ResetTextBox(Page(ADAPTIVE), STUDY_TEXTBOX, "");
         Poll(Cat(Cat(Cat(Bytes{41}, Words({r.fuel, r.type, r.k, 10000, r.r1, r.r2, r.r3})),
@@ -303,21 +327,11 @@ TEST_F(DecodeStudy, LearnedTableTakesTheBodyOfTheTypeAndFuelAndCutsTheScale)
         EXPECT_EQ(Num(Page(ADAPTIVE), STUDY_K), r.k) << "the read-out keeps the reply's K";
         EXPECT_EQ(Num(Page(ADAPTIVE), STUDY_COLUMN), r.column);
         EXPECT_EQ(Num(Page(ADAPTIVE), STUDY_ROW), r.row);
-        const unsigned c0 = r.half[6 * (r.row - 2) + (r.column - 2)];
-        const unsigned t = 2 * r.r1 > r.k ? 2 * r.r1 - r.k : r.r1;
-        float f = static_cast<float>(static_cast<double>(t) / (10.0 * c0));
-        bool cut = false;
         for (int k = 0; k < 72; ++k)
-            while (static_cast<unsigned>(r.half[k] * static_cast<double>(f)) > 255) {
-                f = static_cast<float>(f * 0.996);
-                cut = true;
-            }
-        for (int k = 0; k < 72; ++k) {
-            const unsigned w = static_cast<unsigned>(r.half[k] * static_cast<double>(f));
-            EXPECT_EQ(Cell(Page(8), MAP_TABLE, 2 + k % 6, 2 + k / 6), w > 60 ? w - 60 : 0);
-        }
+            EXPECT_EQ(Cell(Page(8), MAP_TABLE, 2 + k % 6, 2 + k / 6), r.body[k])
+                << "column " << 2 + k % 6 << ", row " << 2 + k / 6;
         const std::vector<std::string> lines = Lines();
-        if (cut) {
+        if (r.cut) {
             ASSERT_GE(lines.size(), 3u);
             EXPECT_EQ(lines[lines.size() - 3], "Reference Note:");
         } else {

@@ -96,6 +96,10 @@ TEST(FlasherOptions, CommandLineFaultsEndWithMessageAndNonZeroStatus)
         {"-e last", {"-i", "COM1", "-e"}, kTervaneUsage, "\n-e requires argument\n", true},
         {"baud not a number", {"-i", "/nonexistent/tty", "-b", "fast"}, kTervaneUsage, "Bad baud rate: fast", true},
         {"baud zero", {"-i", "/nonexistent/tty", "-b", "0"}, kTervaneUsage, "Bad baud rate: 0", true},
+        {"baud below what the port takes", {"-i", "/nonexistent/tty", "-b", "49"}, kTervaneUsage,
+         "Bad baud rate: 49", true},
+        {"baud above what the port takes", {"-i", "/nonexistent/tty", "-b", "4000001"}, kTervaneUsage,
+         "Bad baud rate: 4000001", true},
         {"baud with a sign", {"-i", "/nonexistent/tty", "-b", "-9600"}, kTervaneUsage, "\n-b requires argument\n",
          true},
         {"baud with trailing text", {"-i", "/nonexistent/tty", "-b", "9600x"}, kTervaneUsage,
@@ -105,8 +109,14 @@ TEST(FlasherOptions, CommandLineFaultsEndWithMessageAndNonZeroStatus)
         {"hex file is a folder", {"-i", "COM1", "/tmp"}, kTervaneFailed, "\nCan't open file: /tmp\n", false},
         {"port that names no device", {"-i", "/nonexistent/tty"}, kTervaneFailed,
          "\nFailed: OpenConnection(&ComDev, pInterfaceName, pBaudRate) != NULL", false},
-        {"baud the port cannot set", {"-i", "/nonexistent/tty", "-b", "12345"}, kTervaneFailed,
-         "\nFailed: OpenConnection(&ComDev, pInterfaceName, pBaudRate) != NULL", false},
+        // The device is opened and refuses the line settings, the rate among them.
+        {"device that takes no line settings", {"-i", "/dev/null", "-b", "12345"}, kTervaneFailed,
+         "\nFailed: OpenConnection(&ComDev, pInterfaceName, pBaudRate) != NULL (/dev/null: line settings "
+         "refused", false},
+        {"-p address longer than six digits", {"-p", "0x0001000", "-i", "/nonexistent/tty"}, kTervaneUsage,
+         "\n-p address must be 0x and six hex digits: 0x0001000\n", true},
+        {"-e address with more after the digits", {"-i", "/nonexistent/tty", "-e", "0x7FFC00 "}, kTervaneUsage,
+         "\n-e address must be 0x and six hex digits: 0x7FFC00 \n", true},
     };
     for (const MainCase &c : cases) {
         SCOPED_TRACE(c.name);
@@ -157,6 +167,7 @@ TEST(FlasherOptions, BaudRateTextAndWriteTimeOut)
         long baud;
     } texts[] = {
         {"115200", true, 115200}, {"9600", true, 9600}, {"4000000", true, 4000000}, {"0", false, 0},
+        {"50", true, 50},         {"49", false, 0},     {"1", false, 0},
         {"", false, 0},           {"-1", false, 0},     {"12ab", false, 0},         {"4000001", false, 0},
         {"99999999999999999999", false, 0},
     };
@@ -173,6 +184,9 @@ TEST(FlasherOptions, BaudRateTextAndWriteTimeOut)
     // Above 19200 the bound stays at 1 ms per byte rather than none.
     EXPECT_EQ(WriteTimeoutMsPerByte(115200), 1);
     EXPECT_EQ(WriteTimeoutMsPerByte(1200), 16);
+    // Never below a byte's wire time (10 bits): a write's drain fits its bound.
+    EXPECT_EQ(WriteTimeoutMsPerByte(9700), 2);
+    EXPECT_EQ(WriteTimeoutMsPerByte(50), 384);
 }
 
 // With a device on the line: what main does after identification.

@@ -2,6 +2,8 @@
 // port, the rate and the HEX file on its command line, and its exit status.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "flasher/flasher.h"
 #include "tests/fakes/bootloader/fake_bootloader.h"
 #include "tests/flasher/flasher_support.h"
@@ -45,6 +47,60 @@ TEST(FlasherProcess, SilentBootloaderEndsWithTimeOutAndNonZeroStatus)
     EXPECT_EQ(result.status, kTervaneFailed) << result.output;
     EXPECT_NE(result.output.find("\nFailed: no reply from the device: the device id (BL_READ_ID)"), std::string::npos)
         << result.output;
+}
+
+// COM7 goes where Zorv-IV would send it: the [com] section of Zorv-IV.ini
+// beside the program, else in the XDG folder, and ZORV_COM7 above both.
+TEST(FlasherProcess, ComNameResolvesThroughTheSettingsFileAndTheEnvironment)
+{
+    FakeBootloader fake(FAMILY_ROW32, 0x00C1, 0x10, 0);
+    fake.setWaitForEntry(false);
+    ASSERT_TRUE(fake.start());
+    TempDir beside, config;
+    const std::string program = beside.path("tervane");
+    std::filesystem::copy_file(kTervane, program);
+    std::filesystem::create_directories(config.path("zorv-iv"));
+    const std::string besideIni = beside.path("Zorv-IV.ini");
+    const std::string configIni = config.path("zorv-iv/Zorv-IV.ini");
+    const std::string toFake = "[com]\nCOM7 = " + fake.devicePath() + "\n";
+    const std::string toNothing = "[com]\nCOM7 = /nonexistent/tty7\n";
+
+    const struct {
+        const char *name;
+        const char *besideText;  // null: no file
+        const char *configText;
+        bool environment;        // ZORV_COM7 names the fake
+        bool found;
+    } cases[] = {
+        {"file beside the program", toFake.c_str(), nullptr, false, true},
+        {"file in the XDG folder", nullptr, toFake.c_str(), false, true},
+        {"the file beside the program comes first", toFake.c_str(), toNothing.c_str(), false, true},
+        {"the environment wins", toNothing.c_str(), nullptr, true, true},
+        {"no file: the built-in device", nullptr, nullptr, false, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(besideIni);
+        std::filesystem::remove(configIni);
+        if (c.besideText)
+            flashertest::WriteText(besideIni, c.besideText);
+        if (c.configText)
+            flashertest::WriteText(configIni, c.configText);
+        std::vector<std::string> set = {"XDG_CONFIG_HOME=" + config.path("")};
+        if (c.environment)
+            set.push_back("ZORV_COM7=" + fake.devicePath());
+        const auto result = RunTool({program, "-i", "COM7", "-p", "0x000000"}, 30,
+                                    flashertest::EnvironmentWith(set, {"ZORV_COM7"}));
+        if (c.found) {
+            EXPECT_EQ(result.status, kTervaneOk) << result.output;
+            EXPECT_NE(result.output.find("Found IC (ID: 0x0008)"), std::string::npos) << result.output;
+        } else {
+            EXPECT_EQ(result.status, kTervaneFailed) << result.output;
+            EXPECT_NE(result.output.find("OpenConnection(&ComDev, pInterfaceName, pBaudRate) != NULL"),
+                      std::string::npos)
+                << result.output;
+        }
+    }
 }
 
 // As the firmware update does it: the entry frames at 19200 baud, then the

@@ -91,7 +91,27 @@ TempDir::~TempDir()
     }
 }
 
-ToolResult RunTool(const std::vector<std::string> &argv, double seconds)
+std::vector<std::string> EnvironmentWith(const std::vector<std::string> &set,
+                                         const std::vector<std::string> &unset)
+{
+    auto nameOf = [](const std::string &entry) { return entry.substr(0, entry.find('=')); };
+    std::vector<std::string> out;
+    for (char **e = environ; *e; ++e) {
+        const std::string name = nameOf(*e);
+        bool replaced = false;
+        for (const std::string &s : set)
+            replaced = replaced || nameOf(s) == name;
+        for (const std::string &u : unset)
+            replaced = replaced || u == name;
+        if (!replaced)
+            out.push_back(*e);
+    }
+    out.insert(out.end(), set.begin(), set.end());
+    return out;
+}
+
+ToolResult RunTool(const std::vector<std::string> &argv, double seconds,
+                   const std::vector<std::string> &environment)
 {
     ToolResult result;
     TempDir dir;
@@ -105,8 +125,13 @@ ToolResult RunTool(const std::vector<std::string> &argv, double seconds)
     for (const std::string &a : argv)
         args.push_back(const_cast<char *>(a.c_str()));
     args.push_back(nullptr);
+    std::vector<char *> env;
+    for (const std::string &e : environment)
+        env.push_back(const_cast<char *>(e.c_str()));
+    env.push_back(nullptr);
     pid_t pid = 0;
-    const int spawned = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+    const int spawned = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(),
+                                     environment.empty() ? environ : env.data());
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0)
         return result;

@@ -63,8 +63,14 @@ struct ToolResult {
     std::string output;
 };
 // Runs a program found on PATH (or by path) with its argument vector, output
-// captured; gives up after seconds and kills it.
-ToolResult RunTool(const std::vector<std::string> &argv, double seconds = 60);
+// captured; gives up after seconds and kills it. An environment, when given,
+// is the program's whole environment ("NAME=value" entries).
+ToolResult RunTool(const std::vector<std::string> &argv, double seconds = 60,
+                   const std::vector<std::string> &environment = {});
+// This process's environment with the entries of `set` ("NAME=value") in
+// place of their names' own, and without the variables named in `unset`.
+std::vector<std::string> EnvironmentWith(const std::vector<std::string> &set,
+                                         const std::vector<std::string> &unset = {});
 
 // A random image of n bytes; every fourth byte (the unused top byte of an
 // instruction) random as well, so that its loss shows.

@@ -2,9 +2,12 @@
 // from the real resource file (no ECU on any port), then every input becomes
 // one good frame (first byte the code, the rest its data) handed to
 // CommandExplain as the link thread hands it on.
+#include "common/common.h"
+#include "common/page_ids.h"
 #include "decode/decode.h"
 #include "link/link.h"
 #include "pages/pages.h"
+#include "platform/ui/ui.h"
 #include "platform/ui/ui_test_driver.h"
 #include "tests/shell/shell_support.h"
 
@@ -52,5 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     stUart.ucTxRd.store(stUart.ucTxWr.load());  // requests the reply queued go nowhere
     stUart.ucPageWait.store(0);
     shelltest::ClearPopups();
+    // Curves of odd values fall outside the canvas, where no repaint erases
+    // them: without a clear each run would draw over all the runs before.
+    CanvasClear(iDisplayPl[PAGE_KMAIN_A], KMAIN_A_CANVAS, VAL_ENTIRE_OBJECT);
     return 0;
 }

@@ -1,32 +1,35 @@
 // libFuzzer target for the flasher's Intel HEX reader: the first byte picks
-// the device family, the rest is the file.
+// the device family, the rest is the file, read from memory as a stream.
 #include "flasher/flasher.h"
-#include "platform/sys/sys.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <string>
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    if (size == 0) return 0;
+    if (size < 2) return 0;
     static const int kFamilies[] = {FAMILY_ROW32, dsPIC33F, PIC24H, FAMILY_ROW512_EE};
-    const int family = kFamilies[data[0] % 4];
-    static const std::string path = ZorvTempPath("fuzz-image.hex");
-    FILE *f = fopen(path.c_str(), "wb");
+    const unsigned pick = data[0] % 4;
+    static FILE *quiet = [] {
+        FILE *f = fopen("/dev/null", "w");
+        if (f) pFlasherConsole = f;  // the reader's fault reports go nowhere
+        return f;
+    }();
+    (void)quiet;
+    // One row set per family, made once; after each file only the rows it
+    // touched are put back (a whole copy costs megabytes every run).
+    static std::vector<MemRow> blank[4], rows[4];
+    if (blank[pick].empty()) {
+        blank[pick] = MakeRowSet(kFamilies[pick]);
+        rows[pick] = blank[pick];
+    }
+    FILE *f = fmemopen(const_cast<uint8_t *>(data + 1), size - 1, "rb");
     if (!f) return 0;
-    fwrite(data + 1, 1, size - 1, f);
+    ReadHexFile(f, rows[pick], kFamilies[pick]);
     fclose(f);
-    f = fopen(path.c_str(), "rb");
-    if (!f) return 0;
-    // The empty row sets, made once: a copy is much cheaper than a new set.
-    static std::vector<MemRow> blank[4];
-    std::vector<MemRow> &proto = blank[data[0] % 4];
-    if (proto.empty()) proto = MakeRowSet(family);
-    std::vector<MemRow> rows = proto;
-    ReadHexFile(f, rows, family);
-    fclose(f);
+    for (size_t i = 0; i < rows[pick].size(); ++i)
+        if (!rows[pick][i].bRowEmpty) rows[pick][i] = blank[pick][i];
     return 0;
 }

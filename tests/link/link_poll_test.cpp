@@ -127,6 +127,35 @@ TEST_F(Poll, PageEntryWithReplySendsOneRequestAndReportsSuccess)
     EXPECT_EQ(log[at + 3].cmd(), CMD_READ_LIVE_STATUS);
 }
 
+// The page requests whose sum passes 0xFF carry it cut to a byte, as the ECU
+// checks it: each request on the wire is the frame below, and the fake ECU
+// finds every frame's checksum good.
+TEST_F(Poll, ShortRequestChecksumsWrap)
+{
+    StartLink();
+    const struct {
+        int page;  // entry of iDisplayPl; -1 the Kmain B page
+        Bytes request;
+    } pages[] = {
+        {2, {0xF0, 0x01, 0x11, 0x02}},  {3, {0xF0, 0x01, 0x14, 0x05}},  {4, {0xF0, 0x01, 0x17, 0x08}},
+        {5, {0xF0, 0x01, 0x1A, 0x0B}},  {6, {0xF0, 0x01, 0x21, 0x12}},  {8, {0xF0, 0x01, 0x2A, 0x1B}},
+        {9, {0xF0, 0x01, 0x27, 0x18}},  {10, {0xF0, 0x01, 0x28, 0x19}}, {12, {0xF0, 0x01, 0x32, 0x23}},
+        {-1, {0xF0, 0x01, 0x1A, 0x0B}},
+    };
+    for (const auto &p : pages) {
+        SCOPED_TRACE(p.page);
+        ecu.clearLog();
+        SelectPage(p.page < 0 ? iKmainBPl : iDisplayPl[p.page]);
+        ASSERT_TRUE(ecu.waitForCommand(p.request[2], 1, 5.0));
+        for (const zorvtest::FakeEcuFrame &f : ecu.received()) {
+            EXPECT_TRUE(f.good);
+            if (f.cmd() == p.request[2]) {
+                EXPECT_EQ(f.bytes, p.request);
+            }
+        }
+    }
+}
+
 TEST_F(Poll, PageEntryWithSilentEcuAsksThreeTimesThenReportsFailure)
 {
     StartLink();
@@ -301,6 +330,34 @@ TEST_F(Poll, RefusedWriteIsReportedOnTheStatusLineButARefusedPollIsNot)
     EXPECT_EQ(stUart.uiTxRefused.load(), 2u);
     EXPECT_EQ(linktest::StatusText(),
               "The ECU link is busy: a setting was not sent, please try again!");
+}
+
+// Writes dropped unsent at a reopen of the port are told with their number;
+// a dropped request alone is only counted, as a refused poll is.
+TEST_F(Poll, WritesDroppedAtAReopenAreToldOnTheStatusLine)
+{
+    auto queue = [](bool writes) {
+        NormPushTxBuf();
+        if (writes) {
+            WriteEEPROMOne(0xF034, 1);
+            WriteEEPROMOne(0xF2A6, 500);
+        }
+        for (uint8_t b : linktest::ShortRequest(CMD_READ_LIVE_DATA))
+            WriteCharToTxBuf(b);
+        NormPopTxBuf();
+    };
+    queue(true);
+    ResetTextBox(iMainPl, MAIN_STATUS_BOX, "before");
+    ASSERT_EQ(InitECUCom(kCom), 0);
+    EXPECT_EQ(linktest::StatusText(), "2 queued setting changes were not sent to the ECU!");
+    EXPECT_EQ(stUart.uiTxRefused.load(), 3u);
+
+    queue(false);
+    ResetTextBox(iMainPl, MAIN_STATUS_BOX, "before");
+    CloseECUCom();
+    ASSERT_EQ(InitECUCom(kCom), 0);
+    EXPECT_EQ(linktest::StatusText(), "before");
+    EXPECT_EQ(stUart.uiTxRefused.load(), 4u);
 }
 
 // The adapter is unplugged under a running link: the link ends as lost, says

@@ -1,7 +1,8 @@
 // The link thread against the fake ECU on a pseudo-terminal: frames queued by
 // several writers arrive whole and in order, replies reach the dispatcher as
 // stable copies, the pause handshake holds the thread, the stall check drops
-// the frame under way but not the queued writes, and every stop ends it.
+// the frame under way but not the queued writes, frames that cannot go out
+// are reported, and every stop ends it.
 #include "tests/link/link_support.h"
 
 #include "link/link.h"
@@ -106,38 +107,32 @@ TEST_F(LinkThread, ThreeWritersFramesArriveWholeAndInOrder)
     a.join();
     b.join();
     c.join();
-    unsigned refused = stUart.uiTxRefused.load();
+    // Each writer waits for the ring to empty before its next frame, so at
+    // most one frame of each (163 bytes) waits at a time: nothing may be
+    // refused, and every frame of every writer arrives, in its order.
+    EXPECT_EQ(stUart.uiTxRefused.load(), 0u);
     EXPECT_TRUE(ecu.waitFor(
-        [refused](const std::vector<zorvtest::FakeEcuFrame> &log) {
-            return log.size() + refused >= 3 * kEach;
-        },
-        20.0));
+        [](const std::vector<zorvtest::FakeEcuFrame> &log) { return log.size() >= 3 * kEach; }, 20.0));
     std::vector<zorvtest::FakeEcuFrame> log = ecu.received();
-    EXPECT_EQ(log.size() + refused, 3u * kEach);
-    int lastShort = -1, lastWord = -1, lastBlock = -1;
+    EXPECT_EQ(log.size(), 3u * kEach);
+    int nextShort = 0, nextWord = 0, nextBlock = 0;
     for (const zorvtest::FakeEcuFrame &f : log) {
         ASSERT_TRUE(f.good);
         if (f.bytes.size() == 4) {
-            int i = f.cmd() - 0x80;
-            EXPECT_GT(i, lastShort);
-            lastShort = i;
+            EXPECT_EQ(f.cmd() - 0x80, nextShort++);
         } else if (f.bytes.size() == 8) {
             ASSERT_EQ(f.cmd(), CMD_WRITE_EEPROM_WORD);
-            int i = f.bytes[5];
-            EXPECT_GT(i, lastWord);
-            lastWord = i;
+            EXPECT_EQ(f.bytes[5], nextWord++);
         } else {
             ASSERT_EQ(f.bytes.size(), 151u);
-            int i = f.bytes[6];
             for (int k = 0; k < 72; ++k)
-                ASSERT_EQ(f.bytes[6 + 2 * k], i);
-            EXPECT_GT(i, lastBlock);
-            lastBlock = i;
+                ASSERT_EQ(f.bytes[6 + 2 * k], nextBlock);
+            ++nextBlock;
         }
     }
-    EXPECT_EQ(lastShort, kEach - 1);
-    EXPECT_EQ(lastWord, kEach - 1);
-    EXPECT_EQ(lastBlock, kEach - 1);
+    EXPECT_EQ(nextShort, kEach);
+    EXPECT_EQ(nextWord, kEach);
+    EXPECT_EQ(nextBlock, kEach);
 }
 
 TEST_F(LinkThread, LongestRepliesReachTheDispatcherWhole)
@@ -267,6 +262,47 @@ TEST_F(LinkThread, HeldUpPassDropsTheFrameUnderWayButNotTheQueuedWrites)
         if (d.frame.ucCmd == CMD_READ_LIVE_DATA)
             ++live;
     EXPECT_EQ(live, 0);  // the frame under way was dropped
+}
+
+// A write that cannot go out is never dropped in silence: the frames queued
+// when the port is opened anew, is closed under the link or vanishes
+// (unplugged, the link then lost) count as refused, and none reaches the ECU.
+TEST_F(LinkThread, FramesThatCannotGoOutAreReportedNotLost)
+{
+    int block[20] = {};
+    auto queue = [&block] {
+        NormPushTxBuf();
+        WriteEEPROMOne(0xF1C0, 0x1234);
+        WriteEEPROMOneByOne(20, 0xF1D0, block);
+        WriteEEPROMOne(0xF1C2, 0x5678);
+        NormPopTxBuf();
+    };
+    auto dropped = [this](unsigned refused, unsigned char lost) {
+        EXPECT_EQ(TxBufWaitEmpty(), 1);
+        EXPECT_EQ(stUart.uiTxRefused.load(), refused);
+        EXPECT_EQ(stUart.ucTxRd.load(), stUart.ucTxWr.load());
+        EXPECT_EQ(stUart.ucLost.load(), lost);
+        EXPECT_EQ(ecu.receivedCount(), 0u);
+    };
+    // Opened anew with the frames still queued (no thread sent them).
+    queue();
+    ASSERT_EQ(InitECUCom(kCom), 0);
+    dropped(3, 0);
+
+    // Closed under the running link: its writes are refused.
+    StartThread();
+    CloseCom(kCom);
+    queue();
+    dropped(6, 0);
+    CloseECUCom();
+
+    // Queued after an unplug: the link is lost.
+    ASSERT_EQ(InitECUCom(kCom), 0);
+    StartThread();
+    ASSERT_TRUE(ecu.unplug(2.0));
+    queue();
+    dropped(9, 1);
+    ecu.waitPlugged(10.0);
 }
 
 TEST_F(LinkThread, ReplySplitAcrossReadsWithMoreBehindIsAssembled)

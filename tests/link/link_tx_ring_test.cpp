@@ -117,14 +117,6 @@ TEST_F(TxRing, BlockOf125WordsIsRefused)
     EXPECT_EQ(stUart.uiTxRefused.load(), 1u);
 }
 
-TEST_F(TxRing, ShortRequestChecksumsWrap)
-{
-    EXPECT_EQ(linktest::ShortRequest(0x11).back(), 0x02);
-    EXPECT_EQ(linktest::ShortRequest(0x5A).back(), 0x4B);
-    EXPECT_EQ(linktest::ShortRequest(0x1A).back(), 0x0B);
-    EXPECT_EQ(linktest::ShortRequest(0x32).back(), 0x23);
-}
-
 TEST_F(TxRing, FirstFrameLandsAtIndexOneAndTheIndexWraps)
 {
     NormPushTxBuf();

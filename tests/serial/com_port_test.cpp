@@ -4,6 +4,11 @@
 #include "tests/serial/wait_until.h"
 
 #include <atomic>
+#include <csignal>
+#include <ctime>
+#include <fstream>
+#include <pthread.h>
+#include <sys/syscall.h>
 #include <cstdlib>
 #include <fcntl.h>
 #include <functional>
@@ -35,6 +40,55 @@ protected:
         return WaitUntil([&] { return GetInQLen(port) == n; });
     }
     FakePty pty_{kCom};
+};
+
+// Whether a thread of this process sleeps in the kernel (state S).
+bool Sleeping(pid_t tid) {
+    std::ifstream stat("/proc/self/task/" + std::to_string(tid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    size_t paren = line.rfind(')');
+    return paren != std::string::npos && paren + 2 < line.size() && line[paren + 2] == 'S';
+}
+
+double ThreadCpuSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+// Holds one thread inside a signal handler until released: the thread stays
+// in whatever call the signal interrupted.
+class Holder {
+public:
+    Holder() {
+        struct sigaction sa {};
+        sa.sa_handler = [](int) {
+            gHeld = true;
+            while (!gRelease) {
+                timespec ms{0, 1000000};
+                nanosleep(&ms, nullptr);
+            }
+        };
+        sigemptyset(&sa.sa_mask);
+        sigaction(SIGUSR1, &sa, &old_);
+    }
+    ~Holder() {
+        release();
+        sigaction(SIGUSR1, &old_, nullptr);
+    }
+    void hold(pthread_t thread) {
+        gHeld = false;
+        gRelease = false;
+        pthread_kill(thread, SIGUSR1);
+        EXPECT_TRUE(WaitUntil([] { return gHeld.load(); }));
+    }
+    void release() { gRelease = true; }
+
+private:
+    static inline std::atomic<bool> gHeld{false};
+    static inline std::atomic<bool> gRelease{false};
+    struct sigaction old_ {};
 };
 
 // Runs fn in a child process and returns its exit status.
@@ -259,19 +313,51 @@ TEST_F(ComPortTest, WaitInputWakesOnData) {
     EXPECT_LT(SecondsSince(start), 5.0);
 }
 
+// Two waiters, one of which stays inside its wait after the wake (held in a
+// signal handler): the other returns at once, and when it waits again it
+// sleeps until its own time-out, using no CPU, instead of spinning on a wake
+// that was meant for the one still leaving.
 TEST_F(ComPortTest, WaitInputWakesOnWakeWaiters) {
     ASSERT_EQ(OpenCom(kCom, nullptr), kComOk);
-    std::atomic<int> results[2] = {-100, -100};
-    auto start = Clock::now();
-    std::thread a([&] { results[0] = ComWaitInput(kCom, 10.0); });
-    std::thread b([&] { results[1] = ComWaitInput(kCom, 10.0); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    Holder holder;
+    std::atomic<pid_t> heldTid{0}, otherTid{0};
+    std::atomic<int> heldResult{-100};
+    std::thread held([&] {
+        heldTid = static_cast<pid_t>(syscall(SYS_gettid));
+        heldResult = ComWaitInput(kCom, 20.0);
+    });
+    ASSERT_TRUE(WaitUntil([&] { return heldTid != 0 && Sleeping(heldTid); }));
+    holder.hold(held.native_handle());
+
+    std::atomic<int> first{-100}, again{-100};
+    std::atomic<double> againSeconds{0}, againCpu{-1};
+    std::thread other([&] {
+        otherTid = static_cast<pid_t>(syscall(SYS_gettid));
+        first = ComWaitInput(kCom, 20.0);
+        auto start = Clock::now();
+        double cpu = ThreadCpuSeconds();
+        again = ComWaitInput(kCom, 1.0);
+        againCpu = ThreadCpuSeconds() - cpu;
+        againSeconds = SecondsSince(start);
+    });
+    ASSERT_TRUE(WaitUntil([&] { return otherTid != 0 && Sleeping(otherTid); }));
+    auto woken = Clock::now();
     ASSERT_EQ(ComWakeWaiters(kCom), kComOk);
-    a.join();
-    b.join();
-    EXPECT_EQ(results[0].load(), 0);
-    EXPECT_EQ(results[1].load(), 0);
-    EXPECT_LT(SecondsSince(start), 5.0);
+    // A wait that spins on a wake it has already had may never see its
+    // time-out: a byte ends it, so that the test fails instead of hanging.
+    if (!WaitUntil([&] { return again != -100; }, 5.0)) {
+        ASSERT_TRUE(pty_.write({0x55}));
+    }
+    other.join();
+    EXPECT_EQ(first.load(), 0);
+    EXPECT_EQ(again.load(), 0);
+    EXPECT_GE(againSeconds.load(), 0.9) << "the second wait was not its own time-out";
+    EXPECT_LT(againCpu.load(), 0.2) << "the second wait spun";
+
+    holder.release();
+    held.join();
+    EXPECT_EQ(heldResult.load(), 0) << "the held waiter saw its wake when it went on";
+    EXPECT_LT(SecondsSince(woken), 10.0);
 }
 
 TEST_F(ComPortTest, WakeWithoutWaiterIsKeptForNextWaitOnly) {

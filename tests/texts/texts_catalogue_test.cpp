@@ -3,7 +3,9 @@
 // texts that the system fixes standing as they are.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <map>
 #include <set>
 #include <string>
@@ -235,6 +237,95 @@ TEST(TextCatalogue, TextsTheSystemFixesStandAsGiven)
     };
     for (const auto &c : single)
         EXPECT_STREQ(pcTextOf(c.slot, c.language), c.text) << "slot " << c.slot;
+}
+
+// ---- The fixed texts, slot by slot, from tests/texts/fixed_texts.txt ----
+
+std::vector<std::string> SplitTabs(const std::string &line)
+{
+    std::vector<std::string> out;
+    size_t start = 0;
+    for (;;) {
+        size_t tab = line.find('\t', start);
+        out.push_back(line.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
+        if (tab == std::string::npos)
+            return out;
+        start = tab + 1;
+    }
+}
+
+// A quoted text with its escapes undone; false for a field that is not one.
+bool Unquote(const std::string &field, std::string *text)
+{
+    if (field.size() < 2 || field.front() != '"' || field.back() != '"')
+        return false;
+    text->clear();
+    for (size_t i = 1; i + 1 < field.size(); ++i) {
+        if (field[i] != '\\') {
+            text->push_back(field[i]);
+            continue;
+        }
+        const char e = field[++i];
+        text->push_back(e == 'n' ? '\n' : e == 't' ? '\t' : e);
+    }
+    return true;
+}
+
+TEST(TextCatalogue, EveryFixedTextStandsInItsSlot)
+{
+    const std::map<std::string, TextKind> kinds = {
+        {"title", TEXT_WINDOW_TITLE}, {"menu", TEXT_MENU_TITLE},   {"item", TEXT_MENU_ITEM},
+        {"metafont", TEXT_META_FONT}, {"tabfont", TEXT_TAB_FONT},  {"tab", TEXT_TAB_LABEL},
+        {"label", TEXT_CTRL_LABEL},   {"text", TEXT_CTRL_TEXT},    {"xname", TEXT_X_NAME},
+        {"yname", TEXT_Y_NAME},       {"cell", TEXT_TABLE_CELL},   {"column", TEXT_COLUMN_TITLE},
+        {"listitem", TEXT_LIST_ITEM}, {"tooltip", TEXT_TOOL_TIP},
+    };
+    const std::map<std::string, int> pages = {
+        {"main window", PNL_MAIN},     {"menu bar", TEXT_MENU_BAR},       {"Display", PNL_DISPLAY},
+        {"Graph", PNL_GRAPH},          {"Sensors", PNL_SENSORS},          {"Change-over", PNL_CHANGEOVER},
+        {"Gas/Petrol", PNL_GAS_PETROL}, {"Kmain A", PNL_KMAIN_A},         {"Kmain B", PNL_KMAIN_B},
+        {"MAPRPM", PNL_MAPRPM},        {"TEMP", PNL_TEMP},                {"Pressure", PNL_PRESSURE},
+        {"Injector", PNL_INJECTOR},    {"MAP", PNL_MAP},                  {"Injectors check", PNL_INJ_CHECK},
+        {"Diagnosis", PNL_DIAGNOSIS},  {"Report", PNL_REPORT},            {"Adaptive", PNL_ADAPTIVE},
+        {"OBD", PNL_OBD},
+    };
+    std::ifstream in(std::string(ZORV_SOURCE_DIR) + "/tests/texts/fixed_texts.txt");
+    ASSERT_TRUE(in.good());
+    std::set<int> seen;
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        SCOPED_TRACE("fixed_texts.txt:" + std::to_string(number));
+        const std::vector<std::string> f = SplitTabs(line);
+        ASSERT_EQ(f.size(), 5u + TEXT_LANGUAGES);
+        const int slot = std::stoi(f[0]);
+        ASSERT_TRUE(seen.insert(slot).second) << "slot " << slot << " twice";
+        const TextSlot *s = pstTextSlot(slot);
+        ASSERT_NE(s, nullptr) << "slot " << slot;
+        ASSERT_EQ(kinds.count(f[1]), 1u) << f[1];
+        ASSERT_EQ(pages.count(f[2]), 1u) << f[2];
+        EXPECT_EQ(s->eKind, kinds.at(f[1])) << "slot " << slot;
+        EXPECT_EQ(s->iPanel, pages.at(f[2])) << "slot " << slot;
+        const int target = f[3] == "-" ? 0 : f[3] == "tab control" ? TEXT_TAB_CONTROL : std::stoi(f[3]);
+        EXPECT_EQ(s->iTarget, target) << "slot " << slot;
+        int arg1 = 0, arg2 = 0;
+        if (f[4] != "-") {
+            ASSERT_GE(std::sscanf(f[4].c_str(), "%d,%d", &arg1, &arg2), 1) << f[4];
+        }
+        EXPECT_EQ(s->iArg1, arg1) << "slot " << slot;
+        EXPECT_EQ(s->iArg2, arg2) << "slot " << slot;
+        for (int col = 0; col < TEXT_LANGUAGES; ++col) {
+            const std::string &field = f[5 + static_cast<size_t>(col)];
+            if (field == "-")
+                continue;
+            std::string text;
+            ASSERT_TRUE(Unquote(field, &text)) << field;
+            EXPECT_STREQ(pcTextOf(slot, kCodes[col]), text.c_str())
+                << "slot " << slot << " language " << int(kCodes[col]);
+        }
+    }
+    EXPECT_EQ(seen.size(), static_cast<size_t>(TEXT_SLOT_COUNT)) << "every slot has a fixed text";
 }
 
 TEST(TextCatalogue, FortyOneSlotsReadTheSameInEveryLanguage)

@@ -4,9 +4,12 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "platform/ui/ui_test_driver.h"
 #include "platform/uir/uir.h"
@@ -79,6 +82,12 @@ TEST_F(UirFile, ExamplePanelLoadsWithItsCallbacksBound)
         }
     EXPECT_TRUE(sawMenu);
     EXPECT_EQ(UirCheckFile(kExample.c_str()), kUirOk) << UirGetLastError();
+    std::ifstream in(kExample);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<UirPanel> panels;
+    EXPECT_EQ(UirCheckText(text.data(), text.size(), &panels), kUirOk) << UirGetLastError();
+    EXPECT_TRUE(std::any_of(panels.begin(), panels.end(),
+                            [](const UirPanel &q) { return q.id == 14 && q.name == "PNL_MAIN"; }));
 }
 
 TEST_F(UirFile, LabelsStandWhereTheFilePutsThemElseAboveTheControl)
@@ -178,6 +187,13 @@ TEST_F(UirFile, BadFilesFailWithACodeAndATextThatNamesTheFault)
         EXPECT_NE(UirGetLastError().find(c.mentions), std::string::npos)
             << c.name << ": " << UirGetLastError();
         EXPECT_EQ(LoadPanel(0, path.c_str(), id), kUiErrResource) << c.name;
+        if (id == 7)
+            continue;
+        // The same text checked from memory fails the same way.
+        const std::string text = c.text;
+        EXPECT_EQ(UirCheckText(text.data(), text.size(), nullptr), c.code) << c.name;
+        EXPECT_NE(UirGetLastError().find(c.mentions), std::string::npos)
+            << c.name << ": " << UirGetLastError();
     }
 }
 

@@ -1,5 +1,6 @@
 #include "tests/fakes/ecu/fake_ecu.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -71,6 +72,9 @@ constexpr TableRun kTables[] = {
 constexpr uint16_t kMapTinjAxis[12] = {200, 250, 300, 350, 450, 600, 800, 1000, 1200, 1400, 1600, 1800};
 
 constexpr double kPi = 3.14159265358979323846;
+
+// One byte on the link's wire: start bit, eight data bits, stop bit at 19200 baud.
+constexpr double kByteSeconds = 10.0 / 19200;
 
 int Index(unsigned addr)
 {
@@ -146,37 +150,64 @@ FakeEcu::~FakeEcu()
     stop();
 }
 
-bool FakeEcu::start(int comNumber, const std::string &linkPath)
+bool FakeEcu::openLine()
 {
-    if (master_ >= 0)
-        return true;
     char name[128] = {};
     termios raw{};
     cfmakeraw(&raw);
     cfsetspeed(&raw, B19200);
     raw.c_cflag |= CLOCAL | CREAD;
-    if (openpty(&master_, &slave_, name, &raw, nullptr) != 0) {
-        master_ = slave_ = -1;
+    int master = -1, slave = -1;
+    if (openpty(&master, &slave, name, &raw, nullptr) != 0)
         return false;
-    }
-    fcntl(master_, F_SETFD, FD_CLOEXEC);
-    fcntl(slave_, F_SETFD, FD_CLOEXEC);
-    fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+    fcntl(master, F_SETFD, FD_CLOEXEC);
+    fcntl(slave, F_SETFD, FD_CLOEXEC);
+    fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
+    std::lock_guard<std::mutex> lk(wmx_);
+    master_ = master;
+    slave_ = slave;
     slavePath_ = name;
+    lineFree_ = 0;
+    return true;
+}
+
+bool FakeEcu::pointLink()
+{
+    if (linkPath_.empty())
+        return true;
+    const std::string fresh = linkPath_ + ".new";
+    unlink(fresh.c_str());
+    return symlink(slavePath_.c_str(), fresh.c_str()) == 0 && rename(fresh.c_str(), linkPath_.c_str()) == 0;
+}
+
+bool FakeEcu::start(int comNumber, const std::string &linkPath)
+{
+    if (running_.load())
+        return true;
+    if (!openLine())
+        return false;
     stopFd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    knobFd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     if (!linkPath.empty()) {
         struct stat st;
-        if (lstat(linkPath.c_str(), &st) == 0) {
-            if (!S_ISLNK(st.st_mode) || unlink(linkPath.c_str()) != 0) {
-                stop();
-                return false;
-            }
-        }
-        if (symlink(slavePath_.c_str(), linkPath.c_str()) != 0) {
+        if (lstat(linkPath.c_str(), &st) == 0 && !S_ISLNK(st.st_mode)) {
             stop();
             return false;
         }
         linkPath_ = linkPath;
+    } else if (comNumber >= 1 && comNumber <= 99) {
+        const char *tmp = std::getenv("TMPDIR");
+        std::string pattern = std::string(tmp && tmp[0] == '/' ? tmp : "/tmp") + "/zorv-fake-ecu-XXXXXX";
+        if (mkdtemp(pattern.data()) == nullptr) {
+            stop();
+            return false;
+        }
+        ownDir_ = pattern;
+        linkPath_ = ownDir_ + "/line";
+    }
+    if (!pointLink()) {
+        stop();
+        return false;
     }
     if (comNumber >= 1 && comNumber <= 99) {
         comNumber_ = comNumber;
@@ -185,9 +216,11 @@ bool FakeEcu::start(int comNumber, const std::string &linkPath)
             hadEnv_ = true;
             oldEnv_ = old;
         }
-        setenv(env.c_str(), slavePath_.c_str(), 1);
+        setenv(env.c_str(), linkPath_.c_str(), 1);
     }
     t0_ = Now();
+    plugged_ = true;
+    running_ = true;
     thread_ = std::thread([this] { serve(); });
     return true;
 }
@@ -199,16 +232,21 @@ void FakeEcu::stop()
         (void)::write(stopFd_, &one, sizeof one);
         thread_.join();
     }
-    if (stopFd_ >= 0)
-        ::close(stopFd_);
-    if (master_ >= 0)
-        ::close(master_);
-    if (slave_ >= 0)
-        ::close(slave_);
-    stopFd_ = master_ = slave_ = -1;
+    running_ = false;
+    for (int *fd : {&stopFd_, &knobFd_, &master_, &slave_}) {
+        if (*fd >= 0)
+            ::close(*fd);
+        *fd = -1;
+    }
+    plugged_ = false;
+    plugCv_.notify_all();
     if (!linkPath_.empty()) {
         unlink(linkPath_.c_str());
         linkPath_.clear();
+    }
+    if (!ownDir_.empty()) {
+        rmdir(ownDir_.c_str());
+        ownDir_.clear();
     }
     if (comNumber_ != 0) {
         std::string env = "ZORV_COM" + std::to_string(comNumber_);
@@ -219,6 +257,62 @@ void FakeEcu::stop()
         comNumber_ = 0;
         hadEnv_ = false;
     }
+}
+
+bool FakeEcu::unplug(double seconds)
+{
+    if (!running_.load() || linkPath_.empty() || !plugged_.load())
+        return false;
+    unplugMs_ = seconds <= 0 ? 0 : static_cast<int>(seconds * 1000);
+    uint64_t one = 1;
+    (void)::write(knobFd_, &one, sizeof one);
+    std::unique_lock<std::mutex> lk(plugMx_);
+    return plugCv_.wait_for(lk, std::chrono::seconds(5), [this] { return !plugged_.load(); });
+}
+
+bool FakeEcu::waitPlugged(double seconds) const
+{
+    std::unique_lock<std::mutex> lk(plugMx_);
+    return plugCv_.wait_for(lk, std::chrono::microseconds(static_cast<long long>(seconds * 1e6)),
+                            [this] { return plugged_.load() || !running_.load(); }) &&
+           plugged_.load();
+}
+
+// Closing the master hangs the line up for every slave descriptor: the
+// program's reads see the end at once.
+void FakeEcu::hangUp()
+{
+    // What the program wrote before the unplug was on the wire: it arrives.
+    while (takeInput()) {
+    }
+    {
+        std::lock_guard<std::mutex> lk(wmx_);
+        ::close(master_);
+        ::close(slave_);
+        master_ = slave_ = -1;
+    }
+    unlink(linkPath_.c_str());
+    rx_.clear();
+    {
+        std::lock_guard<std::mutex> lk(plugMx_);
+        plugged_ = false;
+    }
+    plugCv_.notify_all();
+}
+
+bool FakeEcu::replug(double seconds)
+{
+    pollfd p{stopFd_, POLLIN, 0};
+    if (poll(&p, 1, static_cast<int>(seconds * 1000)) != 0)
+        return false;  // stopped meanwhile (or poll failed): stay unplugged
+    if (!openLine() || !pointLink())
+        return false;
+    {
+        std::lock_guard<std::mutex> lk(plugMx_);
+        plugged_ = true;
+    }
+    plugCv_.notify_all();
+    return true;
 }
 
 uint16_t FakeEcu::eeprom(unsigned addr) const
@@ -323,11 +417,26 @@ void FakeEcu::setListener(std::function<void(const FakeEcuFrame &)> fn)
 bool FakeEcu::writeAll(const uint8_t *data, size_t n)
 {
     double deadline = Now() + 5.0;
-    while (n > 0) {
-        ssize_t w = ::write(master_, data, n);
+    // Paced, byte i of this write may leave only when the line has had the
+    // time to carry it after the bytes before it.
+    const bool paced = pace_.load();
+    const double start = std::max(lineFree_, Now());
+    size_t sent = 0;
+    while (sent < n) {
+        size_t chunk = n - sent;
+        if (paced) {
+            double now = Now();
+            size_t due = static_cast<size_t>((now - start) / kByteSeconds);
+            if (due <= sent) {
+                std::this_thread::sleep_for(
+                    std::chrono::duration<double>(start + (sent + 1) * kByteSeconds - now));
+                continue;
+            }
+            chunk = std::min(chunk, due - sent);
+        }
+        ssize_t w = ::write(master_, data + sent, chunk);
         if (w > 0) {
-            data += w;
-            n -= static_cast<size_t>(w);
+            sent += static_cast<size_t>(w);
         } else if (w < 0 && errno == EINTR) {
             continue;
         } else if (w < 0 && errno == EAGAIN) {
@@ -338,50 +447,69 @@ bool FakeEcu::writeAll(const uint8_t *data, size_t n)
             return false;
         }
     }
+    if (paced)
+        lineFree_ = start + n * kByteSeconds;
     return true;
 }
 
 bool FakeEcu::sendRaw(const std::vector<uint8_t> &bytes)
 {
+    std::lock_guard<std::mutex> lk(wmx_);  // one writer at a time
     if (master_ < 0)
         return false;
-    std::lock_guard<std::mutex> lk(mx_);  // one writer at a time
     return writeAll(bytes.data(), bytes.size());
 }
 
 void FakeEcu::serve()
 {
     for (;;) {
-        pollfd p[2] = {{master_, POLLIN, 0}, {stopFd_, POLLIN, 0}};
-        int r = poll(p, 2, -1);
+        pollfd p[3] = {{master_, POLLIN, 0}, {stopFd_, POLLIN, 0}, {knobFd_, POLLIN, 0}};
+        int r = poll(p, 3, -1);
         if (r < 0 && errno == EINTR)
             continue;
         if (r < 0 || (p[1].revents & POLLIN) != 0)
             return;
+        if ((p[2].revents & POLLIN) != 0) {
+            uint64_t count;
+            (void)::read(knobFd_, &count, sizeof count);
+            int ms = unplugMs_.exchange(-1);
+            if (ms >= 0) {
+                hangUp();
+                if (!replug(ms / 1000.0))
+                    return;
+            }
+            continue;
+        }
         if ((p[0].revents & POLLIN) == 0)
             continue;
-        uint8_t buf[512];
-        ssize_t n = ::read(master_, buf, sizeof buf);
-        if (n <= 0)
-            continue;
-        for (ssize_t i = 0; i < n; ++i) {
-            uint8_t b = buf[i];
-            if (rx_.empty()) {
-                if (b != 0xF0 && b != 0xFA)
-                    continue;
-            }
-            rx_.push_back(b);
-            if (rx_.size() >= 2 && rx_[1] == 0) {
-                rx_.clear();
+        takeInput();
+    }
+}
+
+bool FakeEcu::takeInput()
+{
+    uint8_t buf[512];
+    ssize_t n = ::read(master_, buf, sizeof buf);
+    if (n <= 0)
+        return false;
+    for (ssize_t i = 0; i < n; ++i) {
+        uint8_t b = buf[i];
+        if (rx_.empty()) {
+            if (b != 0xF0 && b != 0xFA)
                 continue;
-            }
-            if (rx_.size() >= 2 && rx_.size() == static_cast<size_t>(rx_[1]) + 3) {
-                std::vector<uint8_t> frame;
-                frame.swap(rx_);
-                onFrame(frame);
-            }
+        }
+        rx_.push_back(b);
+        if (rx_.size() >= 2 && rx_[1] == 0) {
+            rx_.clear();
+            continue;
+        }
+        if (rx_.size() >= 2 && rx_.size() == static_cast<size_t>(rx_[1]) + 3) {
+            std::vector<uint8_t> frame;
+            frame.swap(rx_);
+            onFrame(frame);
         }
     }
+    return true;
 }
 
 void FakeEcu::onFrame(const std::vector<uint8_t> &frame)
@@ -576,11 +704,11 @@ void FakeEcu::reply(uint8_t cmd, const std::vector<uint8_t> &data, uint8_t heade
         f = Frame(header, cmd, std::vector<uint8_t>(data.begin(), data.end() - 1));
     if (badSum_.load())
         f.back() = static_cast<uint8_t>(f.back() + 1);
-    std::lock_guard<std::mutex> lk(mx_);
+    std::vector<uint8_t> junk;
     if (noise_.load()) {
         // Garbage with header bytes and large lengths in it.
+        std::lock_guard<std::mutex> lk(mx_);
         int n = 3 + static_cast<int>(rng_ % 6);
-        std::vector<uint8_t> junk;
         for (int i = 0; i < n; ++i) {
             rng_ = rng_ * 1664525u + 1013904223u;
             uint8_t b = static_cast<uint8_t>(rng_ >> 24);
@@ -590,8 +718,10 @@ void FakeEcu::reply(uint8_t cmd, const std::vector<uint8_t> &data, uint8_t heade
                 b = 0xF0;
             junk.push_back(b);
         }
-        writeAll(junk.data(), junk.size());
     }
+    std::lock_guard<std::mutex> wlk(wmx_);
+    if (!junk.empty())
+        writeAll(junk.data(), junk.size());
     size_t len = truncate_.load() ? f.size() / 2 : f.size();
     if (split_.load() && len > 2) {
         size_t cut = len / 2;
@@ -605,6 +735,7 @@ void FakeEcu::reply(uint8_t cmd, const std::vector<uint8_t> &data, uint8_t heade
         double t = Now();
         lastLiveAt_.store(t);
         liveReplies_.fetch_add(1);
+        std::lock_guard<std::mutex> lk(mx_);
         liveTimes_.push_back(t);
     }
 }

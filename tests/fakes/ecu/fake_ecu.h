@@ -4,13 +4,16 @@
 // that revs now and then, faults, the production record, restore of the
 // defaults and the self-learning steps. Knobs make it misbehave (silence,
 // delay, bad checksums, noise, split, truncated and short replies, 0xF3
-// headers, a wrong identification header), and it keeps a time-stamped log of every
-// frame it received.
+// headers, a wrong identification header), it can send at the pace of the
+// link's wire (19200 baud, 8N1) and be unplugged and plugged in again, and it
+// keeps a time-stamped log of every frame it received.
 //
 // The program opens the slave side (by path, as COMn through ZORV_COMn, or
 // through a symbolic link); the fake serves the master side on a thread of
 // its own and keeps a slave descriptor open in raw mode, so the program may
-// close and reopen the port.
+// close and reopen the port. ZORV_COMn names a symbolic link of the fake's
+// own (in a private folder) rather than the slave, so that after an unplug
+// the program finds the new pseudo-terminal at the same path.
 //
 // Thread rules: start and stop from one thread while no other thread reads
 // the environment (setenv); every other call may come from any thread.
@@ -41,14 +44,20 @@ public:
     FakeEcu(const FakeEcu &) = delete;
     FakeEcu &operator=(const FakeEcu &) = delete;
 
-    // Opens the pseudo-terminal and starts serving it. comNumber 1..99 sets
-    // ZORV_COM<n> to the slave path (given back at stop); linkPath, when not
+    // Opens the pseudo-terminal and starts serving it. linkPath, when not
     // empty, becomes a symbolic link to the slave (an existing symbolic link
-    // there is replaced, anything else refused). False on failure.
+    // there is replaced, anything else refused). comNumber 1..99 sets
+    // ZORV_COM<n> (given back at stop) to linkPath, or to a link of the
+    // fake's own. False on failure.
     bool start(int comNumber = 0, const std::string &linkPath = "");
     void stop();
-    bool running() const { return master_ >= 0; }
+    bool running() const { return running_.load(); }
+    // The slave of the pseudo-terminal now served (it changes at an unplug);
+    // call from the thread that started the fake.
     const std::string &slavePath() const { return slavePath_; }
+    // The stable path of the line: linkPath, or the link that ZORV_COM<n>
+    // names; empty when there is neither.
+    const std::string &linePath() const { return linkPath_; }
 
     // ---- Knobs ----
     void setSilent(bool on) { silent_ = on; }            // answers nothing
@@ -67,6 +76,20 @@ public:
     void setIdentText(const std::vector<uint8_t> &text);  // data of the identification reply
     void setStudyStartStatus(uint8_t s) { studyStartStatus_ = s; }
     void setRestoreStatus(uint8_t s) { restoreStatus_ = s; }
+    // Bytes leave no faster than the link's wire carries them: 10 bits each
+    // at 19200 baud, as from the ECU's own serial port.
+    void setPace(bool on) { pace_ = on; }
+    // Unplugs the line now: the bytes the program has written so far arrive
+    // (they were on the wire), then the pseudo-terminal hangs up, so the
+    // program's reads, writes and waits on it fail, and the line path leads
+    // nowhere. After
+    // `seconds` a new pseudo-terminal comes back at the same line path, with
+    // the ECU's state as it was. Returns once the line is down; false when
+    // the fake does not run or has no line path.
+    bool unplug(double seconds);
+    bool plugged() const { return plugged_.load(); }
+    // Sleeps until the line is plugged in again (true) or seconds pass.
+    bool waitPlugged(double seconds) const;
 
     // ---- State ----
     uint16_t eeprom(unsigned addr) const;
@@ -106,19 +129,26 @@ private:
     void serve();
     void onFrame(const std::vector<uint8_t> &frame);
     void reply(uint8_t cmd, const std::vector<uint8_t> &data, uint8_t header = 0x0F);
-    bool writeAll(const uint8_t *data, size_t n);
+    bool writeAll(const uint8_t *data, size_t n);  // wmx_ held
+    bool openLine();    // a new pseudo-terminal, raw at 19200, and the link to it
+    bool pointLink();   // linkPath_ -> slavePath_, replaced at once
+    bool takeInput();   // reads what the master has, frames to onFrame; false when none
+    void hangUp();      // on the serving thread; takes what was sent before it
+    bool replug(double seconds);  // on the serving thread; false when stopped
     std::vector<uint8_t> liveData();
     std::vector<uint8_t> liveStatus();
     std::vector<uint8_t> words(std::initializer_list<unsigned> addrs) const;
     std::vector<uint8_t> wordRange(unsigned first, int count) const;
     std::vector<uint8_t> studyPoll();
 
-    int master_ = -1;
+    int master_ = -1;  // -1 while unplugged; changed under wmx_ on the serving thread
     int slave_ = -1;
     int stopFd_ = -1;
+    int knobFd_ = -1;  // raised by unplug()
     std::thread thread_;
     std::string slavePath_;
     std::string linkPath_;
+    std::string ownDir_;  // the private folder of the fake's own link
     int comNumber_ = 0;
     bool hadEnv_ = false;
     std::string oldEnv_;
@@ -139,6 +169,15 @@ private:
     std::atomic<uint8_t> restoreStatus_{0};
     std::atomic<double> lastLiveAt_{0};
     std::atomic<uint64_t> liveReplies_{0};
+    std::atomic<bool> pace_{false};
+    std::atomic<bool> running_{false};
+    std::atomic<bool> plugged_{false};
+    std::atomic<int> unplugMs_{-1};  // the pause unplug() asks for
+
+    std::mutex wmx_;     // one writer on the line at a time; master_ changes
+    double lineFree_ = 0;  // under wmx_: when the paced line has sent its last byte
+    mutable std::mutex plugMx_;
+    mutable std::condition_variable plugCv_;
 
     mutable std::mutex mx_;  // everything below
     mutable std::condition_variable logCv_;

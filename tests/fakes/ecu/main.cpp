@@ -5,7 +5,9 @@
 //   ZORV_COM1=/path/to/link Zorv-IV
 //
 // Knobs: --silent --delay-ms N --bad-checksum --noise --split --truncate
-// --alt-header. --log - writes the received frames to standard output.
+// --alt-header --pace (19200 baud on the wire). --log - writes the received
+// frames to standard output. SIGUSR1 unplugs the line for --unplug-ms N
+// milliseconds (default 2000), then it comes back at the same path.
 #include "tests/fakes/ecu/fake_ecu.h"
 
 #include <cerrno>
@@ -24,7 +26,8 @@ void Usage()
 {
     std::fprintf(stderr,
                  "usage: zorv-fake-ecu --pty-link PATH [--log FILE|-] [--silent] [--delay-ms N]\n"
-                 "       [--bad-checksum] [--noise] [--split] [--truncate] [--alt-header]\n");
+                 "       [--bad-checksum] [--noise] [--split] [--truncate] [--alt-header] [--pace]\n"
+                 "       [--unplug-ms N]\n");
 }
 
 }  // namespace
@@ -32,6 +35,7 @@ void Usage()
 int main(int argc, char **argv)
 {
     std::string link, logPath;
+    int unplugMs = 2000;
     zorvtest::FakeEcu ecu;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -53,6 +57,10 @@ int main(int argc, char **argv)
             ecu.setTruncate(true);
         } else if (a == "--alt-header") {
             ecu.setAltHeader(true);
+        } else if (a == "--pace") {
+            ecu.setPace(true);
+        } else if (a == "--unplug-ms" && i + 1 < argc) {
+            unplugMs = std::atoi(argv[++i]);
         } else {
             Usage();
             return 2;
@@ -92,6 +100,7 @@ int main(int argc, char **argv)
     sigaddset(&stopSignals, SIGINT);
     sigaddset(&stopSignals, SIGTERM);
     sigaddset(&stopSignals, SIGHUP);
+    sigaddset(&stopSignals, SIGUSR1);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
     if (!ecu.start(0, link)) {
@@ -100,7 +109,10 @@ int main(int argc, char **argv)
     }
     std::fprintf(stderr, "zorv-fake-ecu: serving %s (%s)\n", link.c_str(), ecu.slavePath().c_str());
     int sig = 0;
-    sigwait(&stopSignals, &sig);
+    while (sigwait(&stopSignals, &sig) == 0 && sig == SIGUSR1) {
+        if (ecu.unplug(unplugMs / 1000.0))
+            std::fprintf(stderr, "zorv-fake-ecu: unplugged for %d ms\n", unplugMs);
+    }
     ecu.stop();
     if (log != nullptr && log != stdout)
         std::fclose(log);
