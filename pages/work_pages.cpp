@@ -16,14 +16,6 @@ void WorkQueueShort(unsigned char cmd)
     NormPopTxBuf();
 }
 
-bool WorkReplyKnown(unsigned char cmd)
-{
-    if (DecodeReplyCount(cmd) > 0)
-        return true;
-    WorkStatusLine(WT_NOT_READ_YET);
-    return false;
-}
-
 bool WorkParseNumber(const char *text, int *value)
 {
     if (text == nullptr || value == nullptr)

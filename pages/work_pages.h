@@ -52,9 +52,6 @@ void WorkStatusLine(WorkText text);
 
 // Queues the short request of cmd (F0 01 cmd sum) under the transmit guard.
 void WorkQueueShort(unsigned char cmd);
-// Whether a reply of cmd has come from the ECU since the link started; when
-// not, the status line says that nothing was written.
-bool WorkReplyKnown(unsigned char cmd);
 // A number typed into a prompt: it counts when it begins with a digit, or
 // with "-" and a digit, and is its leading integer (at most six digits
 // read). False, *value unchanged, for anything else.
