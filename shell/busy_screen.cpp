@@ -3,7 +3,7 @@
 #include "common/page_ids.h"
 #include "link/link.h"
 #include "platform/ui/ui.h"
-#include "shell/app.h"
+#include "shell/shell.h"
 #include "shell/shell_texts.h"
 
 int TABCOLOR_CALLBACK(int panel, int control, int event, void *, int, int)

@@ -7,7 +7,7 @@
 #include "obd/obd.h"
 #include "pages/pages.h"
 #include "platform/uir/uir.h"
-#include "shell/app.h"
+#include "shell/shell.h"
 #include "texts/texts.h"
 #include "update/update.h"
 #include "wave/wave.h"

@@ -7,7 +7,7 @@
 #include "platform/sys/sys.h"
 #include "platform/threads/threads.h"
 #include "platform/ui/ui.h"
-#include "shell/app.h"
+#include "shell/shell.h"
 #include "shell/shell_texts.h"
 #include "wave/wave.h"
 

@@ -9,7 +9,7 @@
 #include "platform/sys/settings.h"
 #include "platform/sys/sys.h"
 #include "platform/ui/ui.h"
-#include "shell/app.h"
+#include "shell/shell.h"
 #include "shell/shell_texts.h"
 
 namespace {

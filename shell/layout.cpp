@@ -6,7 +6,7 @@
 
 #include "common/page_ids.h"
 #include "platform/ui/ui.h"
-#include "shell/app.h"
+#include "shell/shell.h"
 
 ScreenSize stScreen = {0, 0};
 

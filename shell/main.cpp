@@ -1,6 +1,6 @@
 // Entry point of Zorv-IV: the shell's start-up with the Qt view.
 #include "platform/qtview/qtview.h"
-#include "shell/app.h"
+#include "shell/shell.h"
 
 int main(int argc, char **argv)
 {

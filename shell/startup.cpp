@@ -15,7 +15,7 @@
 #include "platform/threads/threads.h"
 #include "platform/ui/ui.h"
 #include "platform/uir/uir.h"
-#include "shell/app.h"
+#include "shell/shell.h"
 #include "texts/texts.h"
 
 

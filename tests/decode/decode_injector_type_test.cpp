@@ -12,7 +12,7 @@
 #include "pages/pages.h"
 #include "platform/threads/threads.h"
 #include "platform/ui/ui_test_driver.h"
-#include "shell/app.h"
+#include "shell/shell.h"
 #include "tests/decode/decode_support.h"
 #include "tests/fakes/pty/fake_pty.h"
 #include "tests/shell/shell_support.h"

@@ -11,7 +11,7 @@
 #include "platform/threads/threads.h"
 #include "platform/ui/ui_test_driver.h"
 #include "platform/uir/uir.h"
-#include "shell/app.h"
+#include "shell/shell.h"
 #include "tests/decode/decode_support.h"
 #include "tests/shell/shell_support.h"
 

@@ -12,7 +12,7 @@
 #include "common/page_ids.h"
 #include "link/link.h"
 #include "pages/pages.h"
-#include "shell/app.h"
+#include "shell/shell.h"
 #include "tests/decode/decode_support.h"
 #include "tests/shell/shell_support.h"
 #include "texts/texts.h"

@@ -4,7 +4,7 @@
 #include "link/link.h"
 #include "pages/pages.h"
 #include "platform/ui/ui_test_driver.h"
-#include "shell/app.h"
+#include "shell/shell.h"
 #include "tests/shell/shell_support.h"
 #include "texts/texts.h"
 

@@ -10,7 +10,7 @@
 #include "pages/pages.h"
 #include "pages/popup_texts.h"
 #include "platform/ui/ui_test_driver.h"
-#include "shell/app.h"
+#include "shell/shell.h"
 #include "common/page_ids.h"
 
 #include <dirent.h>

@@ -4,7 +4,7 @@
 
 #include "common/page_ids.h"
 #include "platform/ui/ui_test_driver.h"
-#include "shell/app.h"
+#include "shell/shell.h"
 #include "tests/shell/shell_support.h"
 
 using namespace shelltest;

@@ -22,7 +22,7 @@
 #include "platform/sys/settings.h"
 #include "platform/threads/threads.h"
 #include "platform/ui/ui_test_driver.h"
-#include "shell/app.h"
+#include "shell/shell.h"
 #include "shell/shell_texts.h"
 #include "tests/shell/shell_support.h"
 

@@ -27,7 +27,7 @@
 #include "platform/qtview/qtview.h"
 #include "platform/qtview/qtview_probe.h"
 #include "platform/ui/ui_test_driver.h"
-#include "shell/app.h"
+#include "shell/shell.h"
 #include "tests/fakes/ecu/fake_ecu.h"
 #include "tests/shell/shell_support.h"
 

@@ -12,7 +12,7 @@
 
 #include "common/page_ids.h"
 #include "platform/uir/uir.h"
-#include "shell/app.h"
+#include "shell/shell.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "link/link.h"
 #include "pages/pages.h"
 #include "platform/ui/ui_test_driver.h"
-#include "shell/app.h"
+#include "shell/shell.h"
 #include "tests/fakes/ecu/fake_ecu.h"
 #include "tests/shell/shell_support.h"
 

@@ -15,7 +15,7 @@
 #include "platform/threads/threads.h"
 #include "platform/ui/ui.h"
 #include "platform/ui/ui_test_driver.h"
-#include "shell/app.h"
+#include "shell/shell.h"
 #include "texts/texts.h"
 
 namespace shelltest {

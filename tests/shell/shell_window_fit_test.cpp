@@ -23,7 +23,7 @@
 #include "platform/qtview/qtview_probe.h"
 #include "platform/ui/ui_test_driver.h"
 #include "platform/ui/ui_view.h"
-#include "shell/app.h"
+#include "shell/shell.h"
 #include "common/page_ids.h"
 #include "tests/fakes/ecu/fake_ecu.h"
 #include "tests/shell/shell_support.h"

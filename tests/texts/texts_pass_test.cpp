@@ -11,7 +11,7 @@
 #include "pages/pages.h"
 #include "platform/ui/ui.h"
 #include "platform/uir/uir.h"
-#include "shell/app.h"
+#include "shell/shell.h"
 #include "texts/texts.h"
 
 namespace {

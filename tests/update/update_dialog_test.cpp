@@ -23,7 +23,7 @@
 #include "platform/sys/sys.h"
 #include "platform/ui/ui.h"
 #include "platform/ui/ui_test_driver.h"
-#include "shell/app.h"
+#include "shell/shell.h"
 #include "common/page_ids.h"
 #include "tests/fakes/bootloader/fake_bootloader.h"
 #include "tests/fakes/ecu/fake_ecu.h"

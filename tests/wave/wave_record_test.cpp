@@ -8,7 +8,7 @@
 
 #include "platform/threads/threads.h"
 #include "platform/workbook/workbook.h"
-#include "shell/app.h"
+#include "shell/shell.h"
 #include "texts/texts.h"
 #include "wave/wave_texts.h"
 
