@@ -265,14 +265,16 @@ TEST_F(WorkPages, BlockEditsWriteTheComputedRowsInsideTheTable)
         EXPECT_EQ(Unexpected(), 0);
         EXPECT_EQ(AnswersLeft(), 0u);
         EXPECT_EQ(!LastMessage().empty(), c.formatError) << c.answer;
-        if (c.formatError)
+        if (c.formatError) {
             EXPECT_EQ(LastMessage(), "Sorry, the format is error!");
+        }
         EXPECT_EQ(shelltest::PanelInt(iMainPl, ATTR_DIMMED), 0);
         // What the edit computed is what the table shows.
         int cell = -1;
         GetTableCellVal(panel, table, MakePoint(c.selection.left, c.selection.top), &cell);
-        if (prompted)
+        if (prompted) {
             EXPECT_EQ(cell, c.frames.empty() ? c.old : c.frames[0][6] | c.frames[0][7] << 8);
+        }
     }
 }
 
@@ -516,9 +518,10 @@ TEST_F(WorkPages, DiagnosisClearsAndResetsOnlyWhenConfirmed)
         EXPECT_TRUE(RunUntilReceived(ecu_, from, c.frame)) << c.control;
         EXPECT_EQ(AnswersLeft(), 0u);
         // The echo of a work-time write tells the fitter.
-        if (c.frame[2] == CMD_WRITE_EEPROM_BLOCK)
+        if (c.frame[2] == CMD_WRITE_EEPROM_BLOCK) {
             EXPECT_TRUE(
                 RunUntil([] { return LastMessage().find("successfully") != std::string::npos; }));
+        }
         ClearShown();
         Serve();
     }
