@@ -9,6 +9,7 @@
 #include "platform/ui/ui.h"
 #include "shell/shell.h"
 #include "shell/shell_texts.h"
+#include "update/update.h"
 #include "wave/wave.h"
 
 namespace {
@@ -79,8 +80,9 @@ int ExitAllCheckBusy(void)
 
 void ExitAllCheck(unsigned char force)
 {
-    // A settings save or load must not lose its port in the middle.
-    if (FileMenuRefusesExit()) return;
+    // A settings save or load must not lose its port in the middle, nor a
+    // firmware download its ECU.
+    if (FileMenuRefusesExit() || UpdateRefusesExit()) return;
     unsigned char idle = 0;
     if (!ucExitBusy.compare_exchange_strong(idle, 1)) return;
 

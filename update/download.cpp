@@ -180,6 +180,14 @@ int UpdateDownloadRunning(void)
     return iDownloadBusy;
 }
 
+int UpdateRefusesExit(void)
+{
+    if (!iDownloadBusy) return 0;
+    const UpdateTexts &t = UpdateTextsFor(ucLanguage.load());
+    MessagePopup(t.resultTitle, t.exitBusy);
+    return 1;
+}
+
 void UpdateDownload(int panel)
 {
     if (iDownloadBusy) return;

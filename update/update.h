@@ -62,6 +62,10 @@ int ONLINE_PROGRAM_CALLBACK(int panel, int control, int event, void *callbackDat
 int MPL_CALLBACK(int panel, int event, void *callbackData, int eventData1, int eventData2);
 int MPL_CALLBACK_New(int panel, int event, void *callbackData, int eventData1, int eventData2);
 
+// 1, after telling the fitter, while a download runs: the program must not
+// close under Tervane, which would leave the ECU half written. 0 otherwise.
+int UpdateRefusesExit(void);
+
 // The orderly exit that MPL_CALLBACK_New runs before the new start (the
 // shell's ExitAllCheck); the shell sets it when it registers the callbacks.
 void UpdateSetExitRoutine(void (*exitAll)(unsigned char force));

@@ -38,6 +38,7 @@ constexpr UpdateTexts kChinese = {
     "ECU升级未能在10分钟内完成,Tervane已被终止。",
     "无法启动Tervane:%s。",
     "ECU仍处于引导程序状态:请重复第3至6步重新下载。",
+    "固件下载正在进行,请等待下载结束后再关闭程序!",
 };
 
 constexpr UpdateTexts kEnglish = {
@@ -72,6 +73,7 @@ constexpr UpdateTexts kEnglish = {
     "The ECU update did not finish within 10 minutes; Tervane was stopped.",
     "Tervane could not be started: %s.",
     "The ECU stays in its bootloader: repeat steps 3 to 6 to download again.",
+    "A firmware download is running. Close the program when it has finished.",
 };
 
 constexpr UpdateTexts kItalian = {
@@ -106,6 +108,7 @@ constexpr UpdateTexts kItalian = {
     "L'aggiornamento della ECU non è terminato entro 10 minuti; Tervane è stato fermato.",
     "Impossibile avviare Tervane: %s.",
     "La ECU resta nel suo bootloader: ripetere i passi da 3 a 6 per scaricare di nuovo.",
+    "Download del firmware in corso. Chiudere il programma al termine.",
 };
 
 constexpr UpdateTexts kFrench = {
@@ -140,6 +143,7 @@ constexpr UpdateTexts kFrench = {
     "La mise à jour de l'ECU n'a pas fini en 10 minutes; Tervane a été arrêté.",
     "Impossible de démarrer Tervane: %s.",
     "L'ECU reste dans son chargeur d'amor?age: répétez les étapes 3 à 6 pour télécharger de nouveau.",
+    "Un téléchargement du firmware est en cours. Fermez le programme quand il est terminé.",
 };
 
 constexpr UpdateTexts kTurkish = {
@@ -174,6 +178,7 @@ constexpr UpdateTexts kTurkish = {
     "ECU güncellemesi 10 dakika i?inde bitmedi; Tervane durduruldu.",
     "Tervane ba?lat?lamad?: %s.",
     "ECU ?nyükleyicide kal?yor: yeniden yüklemek i?in 3 ile 6 aras?ndaki ad?mlar? tekrarlay?n.",
+    "Yaz?l?m yüklemesi sürüyor. Yükleme bitince program? kapat?n.",
 };
 
 constexpr UpdateTexts kGerman = {
@@ -208,6 +213,7 @@ constexpr UpdateTexts kGerman = {
     "Die Aktualisierung des ECU wurde nicht in 10 Minuten fertig; Tervane wurde beendet.",
     "Tervane konnte nicht gestartet werden: %s.",
     "Das ECU bleibt in seinem Bootloader: Schritte 3 bis 6 wiederholen, um erneut herunterzuladen.",
+    "Eine Firmware-?bertragung l?uft. Schlie?en Sie das Programm, wenn sie beendet ist.",
 };
 
 constexpr UpdateTexts kSpanish = {
@@ -242,6 +248,7 @@ constexpr UpdateTexts kSpanish = {
     "La actualización de la ECU no terminó en 10 minutos; Tervane fue detenido.",
     "No se pudo iniciar Tervane: %s.",
     "La ECU sigue en su cargador de arranque: repita los pasos 3 a 6 para descargar de nuevo.",
+    "Se está descargando el firmware. Cierre el programa cuando haya terminado.",
 };
 
 constexpr UpdateTexts kPortuguese = {
@@ -276,6 +283,7 @@ constexpr UpdateTexts kPortuguese = {
     "A atualiza??o da ECU n?o terminou em 10 minutos; o Tervane foi parado.",
     "N?o foi possível iniciar o Tervane: %s.",
     "A ECU continua no seu carregador de arranque: repita os passos 3 a 6 para carregar de novo.",
+    "O download do firmware está em curso. Feche o programa quando terminar.",
 };
 
 constexpr UpdateTexts kPolish = {
@@ -310,6 +318,7 @@ constexpr UpdateTexts kPolish = {
     "Aktualizacja ECU nie zakończy?a si? w ci?gu 10 minut; Tervane zosta? zatrzymany.",
     "Nie mo?na uruchomi? Tervane: %s.",
     "ECU pozostaje w bootloaderze: powtórz kroki 3 do 6, aby pobra? ponownie.",
+    "Trwa pobieranie oprogramowania. Zamknij program po jego zakończeniu.",
 };
 
 constexpr UpdateTexts kCzech = {
@@ -344,6 +353,7 @@ constexpr UpdateTexts kCzech = {
     "Aktualizace ECU neskon?ila do 10 minut; Tervane byl zastaven.",
     "Tervane nelze spustit: %s.",
     "ECU z?stává v zavadě?i: pro nové sta?ení opakujte kroky 3 a? 6.",
+    "Probíhá nahrávání firmwaru. Zav?ete program, a? skon?í.",
 };
 
 constexpr UpdateTexts kCroatian = {
@@ -378,6 +388,7 @@ constexpr UpdateTexts kCroatian = {
     "A?uriranje ECU-a nije zavr?ilo u 10 minuta; Tervane je zaustavljen.",
     "Tervane se ne mo?e pokrenuti: %s.",
     "ECU ostaje u svom bootloaderu: ponovite korake 3 do 6 za ponovno preuzimanje.",
+    "Preuzimanje firmvera je u tijeku. Zatvorite program kada zavr?i.",
 };
 
 }  // namespace

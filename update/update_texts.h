@@ -28,6 +28,7 @@ struct UpdateTexts {
     const char *flasherTimeout;     // no end within the wait's bound; Tervane was stopped
     const char *flasherNotStarted;  // printf format with the reason (%s)
     const char *inBootloader;
+    const char *exitBusy;  // the program's close asked while a download runs
 };
 
 // The set of a language code: 1-4 and 6-11 their own, every other Chinese.

@@ -271,6 +271,8 @@ TEST_F(UpdateDialog, ASilentDeviceGivesTheFailureAndTheDialogStaysLive)
         size_t popupsBefore = 0, popupsAfter = 0;
         uint64_t bytesBefore = 0, bytesAfter = 0;
         int clickDownload = 0, clickChange = 0, close = 0;
+        int mainAfterExit = -1;
+        std::string exitMessage;
         bool linesShown = false;
         FakeBootloader *fake;
         int dlg;
@@ -307,6 +309,10 @@ TEST_F(UpdateDialog, ASilentDeviceGivesTheFailureAndTheDialogStaysLive)
                 p.popupsAfter = SeenPopups().size();
                 p.bytesAfter = p.fake->bytesReceived();
                 p.visibleAfter = shelltest::PanelInt(p.dlg, ATTR_VISIBLE);
+                // An end of task confirmed meanwhile must not close under Tervane.
+                ExitAllCheck(1);
+                p.mainAfterExit = iMainPl;
+                if (SeenPopups().size() > p.popupsAfter) p.exitMessage = SeenPopups().back().message;
                 p.ran.store(1);
             },
             &probe);
@@ -326,6 +332,9 @@ TEST_F(UpdateDialog, ASilentDeviceGivesTheFailureAndTheDialogStaysLive)
     EXPECT_EQ(probe.popupsAfter, probe.popupsBefore) << "no second download, no file pop-up";
     EXPECT_EQ(probe.bytesAfter, probe.bytesBefore) << "no second bootloader entry";
     EXPECT_EQ(probe.visibleAfter, 1);
+    EXPECT_NE(probe.mainAfterExit, -1) << "the exit was refused during the download";
+    EXPECT_EQ(probe.exitMessage,
+              "A firmware download is running. Close the program when it has finished.");
 
     EXPECT_EQ(failed.message.find("The ECU update failed: Tervane ended with status 1."), 0u)
         << failed.message;

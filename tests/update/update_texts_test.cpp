@@ -34,7 +34,7 @@ std::vector<const char *> All(const UpdateTexts &t)
                                      t.warningTitle,   t.resultTitle,  t.warning,
                                      t.done,           t.fileError,    t.noFlasher,
                                      t.flasherStatus,  t.flasherTimeout, t.flasherNotStarted,
-                                     t.inBootloader};
+                                     t.inBootloader,   t.exitBusy};
     all.insert(all.end(), std::begin(t.steps), std::end(t.steps));
     return all;
 }
