@@ -366,8 +366,12 @@ TEST_F(WaveRecord, AnExitAsTheSheetFillsStartsNothingAgain)
     WaveRecordSetLastRow(3);
     Click(GRAPH_BOX_MAP);
     StartRecording();
+    auto lamp = [this] { return shelltest::CtrlInt(Graph(), GRAPH_RECORD, ATTR_CMD_BUTTON_COLOR); };
+    const int unlit = lamp();
     ASSERT_TRUE(Sample(1));
-    const int green = shelltest::CtrlInt(Graph(), GRAPH_RECORD, ATTR_CMD_BUTTON_COLOR);
+    // The trace can show the sample before its row has painted the lamp.
+    ASSERT_TRUE(shelltest::RunUntil([&] { return lamp() != unlit; }));
+    const int green = lamp();
     LiveReply(2);
     // Events are not served meanwhile: the posted end waits for the exit.
     for (int i = 0; i < 2000 && shelltest::CtrlInt(Graph(), GRAPH_RECORD, ATTR_CMD_BUTTON_COLOR) == green; ++i)
