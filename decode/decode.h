@@ -1,5 +1,5 @@
 // The reply decoder: turns each good reply of the ECU into the settings mirror
-// and the panels. The records it fills are in decode/mirror.h.
+// and the panels. The records it fills are in mirror/mirror.h.
 //
 // Thread rules: CommandExplain runs on the link thread only, one frame at a
 // time, with the poll timer disabled by its caller. It writes the panels
@@ -7,7 +7,7 @@
 // message it shows holds the link thread until it is answered.
 #pragma once
 
-#include "decode/mirror.h"
+#include "mirror/mirror.h"
 #include "link/link.h"
 
 #include <atomic>

@@ -9,7 +9,7 @@
 #include "link/link_internal.h"
 
 #include "common/common.h"
-#include "decode/mirror.h"
+#include "mirror/mirror.h"
 #include "platform/serial/serial.h"
 #include "platform/sys/sys.h"
 #include "platform/threads/threads.h"

@@ -7,7 +7,7 @@
 #include "link/link_internal.h"
 
 #include "common/common.h"
-#include "decode/mirror.h"
+#include "mirror/mirror.h"
 #include "platform/threads/threads.h"
 #include "platform/ui/ui.h"
 

@@ -5,7 +5,7 @@
 
 #include "common/common.h"
 #include "common/page_ids.h"
-#include "decode/mirror.h"
+#include "mirror/mirror.h"
 #include "platform/threads/threads.h"
 #include "platform/ui/ui.h"
 

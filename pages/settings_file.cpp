@@ -3,7 +3,7 @@
 // 260 numbers that keeps it.
 #include "pages/pages.h"
 
-#include "decode/mirror.h"
+#include "mirror/mirror.h"
 #include "link/link.h"
 #include "platform/sys/sys.h"
 #include "platform/threads/threads.h"

@@ -7,7 +7,7 @@
 
 #include "common/common.h"
 #include "common/page_ids.h"
-#include "decode/mirror.h"
+#include "mirror/mirror.h"
 #include "link/link.h"
 #include "platform/sys/sys.h"
 #include "platform/ui/ui.h"

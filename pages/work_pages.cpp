@@ -3,7 +3,7 @@
 #include "pages/work_pages.h"
 
 #include "common/common.h"
-#include "decode/mirror.h"
+#include "mirror/mirror.h"
 #include "link/link.h"
 
 void WorkQueueShort(unsigned char cmd)

@@ -141,7 +141,7 @@ int LanguageUsefulInfAdd(void);
 
 // The ids of what the first pass creates (iBallID, iLocationID,
 // iInjDefaultTimerID) are in common/common.h; the pass leaves the level
-// thresholds alone once ucSensorsReplied (decode/mirror.h) is set.
+// thresholds alone once ucSensorsReplied (mirror/mirror.h) is set.
 
 // Fits ctrl's label into the gap between the reference edge (refCtrl's left
 // edge, or its right edge when afterRef is not 0) and ctrl's left edge,

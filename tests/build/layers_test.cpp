@@ -25,7 +25,7 @@ struct Layer {
 const std::vector<Layer> kOrder = {
     {"platform", {"platform/"}},
     {"common", {"common/"}},
-    {"mirror", {"decode/mirror."}},
+    {"mirror", {"mirror/"}},
     {"link", {"link/"}},
     {"pages", {"pages/"}},
     {"decode", {"decode/"}},

@@ -1,6 +1,6 @@
 #include "tests/link/link_state.h"
 
-#include "decode/mirror.h"
+#include "mirror/mirror.h"
 #include "link/link.h"
 #include "platform/threads/threads.h"
 

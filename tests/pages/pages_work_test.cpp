@@ -5,7 +5,7 @@
 #include "tests/pages/pages_support.h"
 
 #include "common/page_ids.h"
-#include "decode/mirror.h"
+#include "mirror/mirror.h"
 #include "link/link.h"
 #include "pages/pages.h"
 #include "platform/ui/ui_test_driver.h"

@@ -7,7 +7,7 @@
 #include <map>
 #include <set>
 
-#include "decode/mirror.h"
+#include "mirror/mirror.h"
 #include "pages/pages.h"
 #include "platform/ui/ui.h"
 #include "platform/uir/uir.h"

@@ -2,7 +2,7 @@
 // last started: per reply code a count and the data of the last reply.
 // Written on the link thread, read from any thread; one small lock keeps
 // each reply whole.
-#include "decode/mirror.h"
+#include "mirror/mirror.h"
 
 #include <mutex>
 

@@ -139,26 +139,3 @@ void DecodeReplyRecordClear(void);
 // link starts): both temperatures 0xFF00, both temperature intervals 0xFF,
 // the PC switch 0xFF, the K-B read-back counter 0 and the step code 0xFF.
 void DecodeInitMirror(void);
-
-// ---- Record of the replies ----
-// Per reply code, the number of replies decoded since the link thread last
-// started (LinkStart empties the record) and the data of the last one, as
-// 16-bit words low byte first. Only replies that the decoder decoded count:
-// a code without a case, or a reply too short for its case, leaves the
-// record alone. A count above 0 says the ECU has reported that reply over
-// the running link. Any thread may read; every reply is recorded whole after
-// its case has run.
-
-// Replies of code cmd since the link started (0: none yet).
-unsigned DecodeReplyCount(unsigned char cmd);
-// Copies up to maxWords words of the last reply of code cmd into words and
-// returns how many it copied: the reply's whole words (data bytes / 2), 0
-// when none came since the link started. *count (may be null) gets the
-// count as DecodeReplyCount gives it, for the same reply. -1 for a null
-// words with maxWords above 0 or a negative maxWords (nothing written).
-int DecodeReplyWords(unsigned char cmd, unsigned short *words, int maxWords, unsigned *count);
-// The decoder adds each reply it has decoded: bytes (0..255) data bytes of
-// code cmd. A bad length records nothing.
-void DecodeReplyRecord(unsigned char cmd, const unsigned char *data, int bytes);
-// Empties the record (LinkStart, before the link thread runs).
-void DecodeReplyRecordClear(void);

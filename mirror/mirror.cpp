@@ -1,5 +1,5 @@
 // The settings mirror and the decoder's other outputs.
-#include "decode/mirror.h"
+#include "mirror/mirror.h"
 
 EcuInf stInf;
 StudyInf stStudy;
