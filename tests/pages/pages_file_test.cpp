@@ -61,7 +61,16 @@ TEST(SettingsFileRead, ChecksTheWholeFileAndLeavesTheArrayAloneOnAFailure)
          kSetFileOk, 260, 65032},
         {"-32768 as its two's complement", with(70, 4294934528ULL), 0, kSetFileOk, 260, 65032},
         {"253 numbers", SettingsText(GoodValues(253)), 0, kSetFileInvalid, 0, 0},
+        {"70000 and 2^32 - 1 after the record are not judged",
+         [&] {
+             std::vector<unsigned long long> v = GoodValues();
+             v[254] = 70000;
+             v[259] = 4294967295ULL;
+             return SettingsText(v);
+         }(),
+         0, kSetFileOk, 260, 65032},
         {"70000", with(100, 70000), 0, kSetFileInvalid, 0, 0},
+        {"70000 as the record's last value", with(253, 70000), 0, kSetFileInvalid, 0, 0},
         {"65536", with(3, 65536), 0, kSetFileInvalid, 0, 0},
         {"below -32768", with(70, 4294934527ULL), 0, kSetFileInvalid, 0, 0},
         {"above 32 bits", with(9, 4294967296ULL), 0, kSetFileInvalid, 0, 0},
