@@ -15,10 +15,8 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
-#include <csignal>
 #include <ctime>
 #include <filesystem>
-#include <sys/resource.h>
 #include <thread>
 
 using namespace wavetest;
@@ -280,16 +278,10 @@ TEST_F(WaveRecord, ARowAndASaveThatBothFailGoOnAndTellTheSampleLost)
     for (unsigned c = 1; c <= 3; ++c) ASSERT_TRUE(Sample(c));
 
     // No file may grow now: the next row cannot leave memory, nor can a save be written.
-    struct rlimit old;
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-    const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit none = old;
-    none.rlim_cur = 1;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &none), 0);
+    systest::FileSizeLimit none(1);
     LiveReply(4);
     const bool told = shelltest::RunUntil([this] { return !Messages().empty(); }, 30);
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldSignal);
+    none.Lift();
     setenv("HOME", home.c_str(), 1);
     unsetenv("XDG_DOCUMENTS_DIR");
     ASSERT_TRUE(told);
