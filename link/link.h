@@ -194,6 +194,12 @@ unsigned char TxBufWaitEmpty(void);
 // 0 (the decoder's test). Other codes are never marked. Any thread.
 void TxMarkAsked(unsigned char cmd);
 int TxTakeAsked(unsigned char cmd);
+// Whether the request of cmd went unanswered: 1 once its 5 s have passed
+// with no reply taken (the mark is cleared, so a reply that comes later is
+// dropped); 0 when its reply was taken or nothing was asked; -1 while its
+// 5 s still run, with *secondsLeft (may be null) the time that remains.
+// Any thread.
+int TxAskedUnanswered(unsigned char cmd, double *secondsLeft);
 
 // Sends the bootloader-entry frames straight to COM port (always at 19200).
 // Returns 0 when they went out; -1, after the invalid-port message and with

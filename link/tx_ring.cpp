@@ -308,6 +308,27 @@ int TxTakeAsked(unsigned char cmd)
     return asked >= 0 && LinkNowSec() - asked <= kAskedSeconds ? 1 : 0;
 }
 
+int TxAskedUnanswered(unsigned char cmd, double *secondsLeft)
+{
+    std::atomic<double> *stamp = AskedStamp(cmd);
+    if (stamp == nullptr)
+        return 0;
+    double asked = stamp->load();
+    for (;;) {
+        if (asked < 0)
+            return 0;
+        const double left = asked + kAskedSeconds - LinkNowSec();
+        if (left >= 0) {
+            if (secondsLeft != nullptr)
+                *secondsLeft = left;
+            return -1;
+        }
+        // Against a reply taken at this moment: only one of the two clears it.
+        if (stamp->compare_exchange_weak(asked, -1.0))
+            return 1;
+    }
+}
+
 int TxDropUnsent(void)
 {
     int frames = 0, writes = 0;

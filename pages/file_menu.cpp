@@ -21,6 +21,8 @@ constexpr const char *kSettingsSuffix = ".zorv_par";
 constexpr int kSettingsNameMax = 99;
 constexpr int kPictureNameMax = 90;
 constexpr int kResultRule = 73;  // "=" under the path in the result message
+// The look at the restore's reply comes this long after its time is up.
+constexpr double kRestoreCheckMargin = 0.05;
 
 // 1 while a save or a load holds the link and the window.
 std::atomic<unsigned char> ucFileBusy{0};
@@ -218,6 +220,28 @@ void FileLoad()
         MessagePopup(t.pcTitle, ResultText(path, t.pcLoadFailed, t.pcPartialLoad).c_str());
 }
 
+// The restore request's own timer, on the main window: when no reply came
+// in its time the fitter learns that the ECU may or may not hold its
+// defaults now, and that the follow-up of a reply did not run.
+int RestoreRepliedTick(int panel, int control, int event, void *, int, int)
+{
+    if (event != EVENT_TIMER_TICK)
+        return 0;
+    double left = 0;
+    const int unanswered = TxAskedUnanswered(CMD_RESTORE_DEFAULTS, &left);
+    if (unanswered == -1) {
+        // A second restore started the time afresh.
+        SetCtrlAttribute(panel, control, ATTR_INTERVAL, left + kRestoreCheckMargin);
+        return 0;
+    }
+    DiscardCtrl(panel, control);
+    if (unanswered == 1) {
+        const PagesTexts &t = Texts();
+        MessagePopup(t.pcTitle, t.pcRestoreUnconfirmed);
+    }
+    return 0;
+}
+
 void FileRestoreDefaults()
 {
     const PagesTexts &t = Texts();
@@ -235,6 +259,16 @@ void FileRestoreDefaults()
     NormPopTxBuf();
     // Only the reply to this request may act.
     TxMarkAsked(CMD_RESTORE_DEFAULTS);
+    // Once the reply's time is up, a timer of its own says whether it came.
+    double left = 0;
+    if (TxAskedUnanswered(CMD_RESTORE_DEFAULTS, &left) != -1)
+        return;
+    const int timer = NewCtrl(iMainPl, CTRL_TIMER, "", 0, 0);
+    if (timer < 0)
+        return;
+    SetCtrlAttribute(iMainPl, timer, ATTR_CALLBACK_FUNCTION_POINTER, RestoreRepliedTick);
+    SetCtrlAttribute(iMainPl, timer, ATTR_INTERVAL, left + kRestoreCheckMargin);
+    SetCtrlAttribute(iMainPl, timer, ATTR_ENABLED, 1);
 }
 
 void FileSaveScreen()

@@ -491,10 +491,12 @@ int iSettingsRecordFromReplies(unsigned *record);
 int iSettingsFileWrite(const char *path, unsigned *buf, int count);
 // Reads a settings file into buf[0..size-1] (size at least 254). The whole
 // file is checked first: a regular file of at most 1 MiB, decimal numbers
-// (up to size of them) separated by blanks, tabs, commas or line ends, at
-// least 254 of them, each a word (0..65535) or a negative value from -32768
-// as its 32-bit two's complement. On success *count (may be null) gets the
-// number read; on failure buf is left alone.
+// (up to size of them, each at most 4294967295) separated by blanks, tabs,
+// commas or line ends, at least 254 of them. The first 254, the record that
+// a load sends, must each be a word (0..65535) or a negative value from
+// -32768 as its 32-bit two's complement; the values after them are not
+// judged. On success *count (may be null) gets the number read; on failure
+// buf is left alone.
 int iSettingsFileRead(const char *path, unsigned *buf, int size, int *count);
 // The same check and reading of the text of a settings file, length bytes
 // in memory (the file's path plays no part). kSetFileOk or kSetFileInvalid.

@@ -37,6 +37,8 @@ constexpr PagesTexts kChinese = {
     "界面打印失败!",
     "正在保存或加载参数,请在完成后再关闭软件!",
     "温度不能低于-20°C,ECU保持原值!",
+    "ECU没有确认恢复默认值:ECU中可能已是默认参数,也可能仍是原来的参数,"
+     "喷嘴类型的默认表格没有重新写入。请进入各页面查看ECU中的参数,或再次恢复默认值!",
 };
 
 constexpr PagesTexts kEnglish = {
@@ -74,6 +76,9 @@ constexpr PagesTexts kEnglish = {
     "The window could not be printed.",
     "Settings are being saved or loaded. Close the program when this has finished.",
     "Temperatures below -20 °C cannot be stored: the ECU keeps its value.",
+    "The ECU did not confirm the restore of its defaults: it may now hold its defaults or "
+     "its earlier settings, and the default tables of its injector type were not written "
+     "again. Enter the pages to see what it holds, or restore the defaults again.",
 };
 
 constexpr PagesTexts kItalian = {
@@ -112,6 +117,10 @@ constexpr PagesTexts kItalian = {
     "Salvataggio o caricamento dei parametri in corso. Chiudere il programma al termine.",
     "Le temperature sotto -20 °C non possono essere memorizzate: la ECU mantiene il suo "
      "valore.",
+    "La ECU non ha confermato il ripristino dei valori predefiniti: ora può avere i valori "
+     "predefiniti o le impostazioni precedenti, e le tabelle predefinite del suo tipo di "
+     "iniettore non sono state riscritte. Aprire le pagine per vedere cosa contiene, o "
+     "ripristinare di nuovo i valori predefiniti.",
 };
 
 constexpr PagesTexts kFrench = {
@@ -151,6 +160,10 @@ constexpr PagesTexts kFrench = {
      "quand ce sera terminé.",
     "Les températures inférieures à -20 °C ne peuvent pas être enregistrées: l'ECU garde "
      "sa valeur.",
+    "L'ECU n'a pas confirmé le rétablissement de ses valeurs par défaut: elle peut contenir "
+     "ses valeurs par défaut ou ses anciens réglages, et les tables par défaut de son type "
+     "d'injecteur n'ont pas été réécrites. Ouvrez les pages pour voir ce qu'elle contient, "
+     "ou rétablissez de nouveau les valeurs par défaut.",
 };
 
 constexpr PagesTexts kTurkish = {
@@ -188,6 +201,10 @@ constexpr PagesTexts kTurkish = {
     "Pencere yazd?r?lamad?.",
     "Parametreler kaydediliyor veya yükleniyor. ??lem bitince program? kapat?n.",
     "-20 °C alt?ndaki s?cakl?klar kaydedilemez: ECU kendi de?erini korur.",
+    "ECU varsay?lan de?erlere d?nü?ü onaylamad?: ?imdi varsay?lan de?erleri ya da eski "
+     "ayarlar?n? tutuyor olabilir ve enjekt?r tipinin varsay?lan tablolar? yeniden "
+     "yaz?lmad?. Ne tuttu?unu g?rmek i?in sayfalara girin ya da varsay?lan de?erlere "
+     "yeniden d?nün.",
 };
 
 constexpr PagesTexts kGerman = {
@@ -227,6 +244,10 @@ constexpr PagesTexts kGerman = {
      "beendet ist.",
     "Temperaturen unter -20 °C k?nnen nicht gespeichert werden: die ECU beh?lt ihren "
      "Wert.",
+    "Die ECU hat das Laden der Standardwerte nicht best?tigt: sie kann jetzt ihre "
+     "Standardwerte oder ihre früheren Einstellungen enthalten, und die Standardtabellen "
+     "ihres Injektortyps wurden nicht neu geschrieben. ?ffnen Sie die Seiten, um zu sehen, "
+     "was sie enth?lt, oder laden Sie die Standardwerte erneut.",
 };
 
 constexpr PagesTexts kSpanish = {
@@ -264,6 +285,10 @@ constexpr PagesTexts kSpanish = {
     "No se ha podido imprimir la ventana.",
     "Se están guardando o cargando parámetros. Cierre el programa cuando termine.",
     "No se pueden guardar temperaturas inferiores a -20 °C: la ECU conserva su valor.",
+    "La ECU no confirmó el restablecimiento de sus valores de fábrica: ahora puede tener sus "
+     "valores de fábrica o sus ajustes anteriores, y las tablas por defecto de su tipo de "
+     "inyector no se escribieron de nuevo. Entre en las páginas para ver qué contiene, o "
+     "restablezca de nuevo los valores de fábrica.",
 };
 
 constexpr PagesTexts kPortuguese = {
@@ -301,6 +326,10 @@ constexpr PagesTexts kPortuguese = {
     "N?o foi possível imprimir a janela.",
     "Est?o a ser gravados ou carregados par?metros. Feche o programa quando terminar.",
     "Temperaturas abaixo de -20 °C n?o podem ser gravadas: a ECU mantém o seu valor.",
+    "A ECU n?o confirmou a restaura??o dos valores padr?o: pode agora ter os valores padr?o "
+     "ou as configura??es anteriores, e as tabelas padr?o do seu tipo de injetor n?o foram "
+     "gravadas de novo. Entre nas páginas para ver o que contém, ou restaure de novo os "
+     "valores padr?o.",
 };
 
 constexpr PagesTexts kPolish = {
@@ -338,6 +367,10 @@ constexpr PagesTexts kPolish = {
     "Nie mo?na wydrukowa? okna.",
     "Trwa zapis lub wczytywanie parametrów. Zamknij program po zakończeniu.",
     "Temperatur poni?ej -20 °C nie mo?na zapisa?: ECU zachowuje swoj? warto??.",
+    "ECU nie potwierdzi?o przywrócenia ustawie? domy?lnych: mo?e teraz mie? ustawienia "
+     "domy?lne lub wcze?niejsze, a domy?lne tabele jego typu wtryskiwacza nie zosta?y "
+     "zapisane ponownie. Otwórz strony, aby zobaczy?, co zawiera, lub przywró? ustawienia "
+     "domy?lne ponownie.",
 };
 
 constexpr PagesTexts kCzech = {
@@ -374,6 +407,9 @@ constexpr PagesTexts kCzech = {
     "Okno nelze vytisknout.",
     "Probíhá ukládání nebo na?ítání parametr?. Zav?ete program po jeho dokon?ení.",
     "Teploty pod -20 °C nelze ulo?it: ECU ponechá svou hodnotu.",
+    "ECU nepotvrdila obnovení v?chozích hodnot: nyní m??e mít v?chozí hodnoty nebo své "
+     "d?ív?j?í nastavení a v?chozí tabulky jejího typu vst?ikova?e nebyly znovu zapsány. "
+     "Otev?ete stránky a podívejte se, co obsahuje, nebo obnovte v?chozí hodnoty znovu.",
 };
 
 constexpr PagesTexts kCroatian = {
@@ -411,6 +447,10 @@ constexpr PagesTexts kCroatian = {
     "Prozor nije ispisan.",
     "Parametri se spremaju ili u?itavaju. Zatvorite program kada to zavr?i.",
     "Temperature ispod -20 °C ne mogu se spremiti: ECU zadr?ava svoju vrijednost.",
+    "ECU nije potvrdio vra?anje zadanih vrijednosti: sada mo?e imati zadane vrijednosti ili "
+     "svoje ranije postavke, a zadane tablice njegovog tipa brizgaljke nisu ponovno "
+     "upisane. Otvorite stranice da vidite ?to sadr?i, ili ponovno vratite zadane "
+     "vrijednosti.",
 };
 
 }  // namespace

@@ -317,7 +317,9 @@ int iSettingsTextRead(const char *text, size_t length, unsigned *buf, int size, 
                     kSysGroupsAsLines, &n) != kSysOk ||
         n < EE_RECORD_VALUES)
         return kSetFileInvalid;
-    for (int i = 0; i < n; ++i)
+    // Only the record's values reach the ECU; the numbers after them are
+    // read (and must be numbers) but their values play no part.
+    for (int i = 0; i < EE_RECORD_VALUES; ++i)
         if (!FileValueUsable(values[static_cast<size_t>(i)]))
             return kSetFileInvalid;
     for (int i = 0; i < size; ++i)

@@ -1,6 +1,7 @@
 // The Help and Tools menus, the About box and two small panel callbacks.
 // User-interface thread; each returns at once. Where the manual, a web page
-// or a program cannot be opened, the fitter is told why.
+// or a program cannot be opened, the fitter is told why, also when the
+// desktop's viewer fails after it has started.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -28,6 +29,19 @@ void TellFailure(ShellMessage message, const std::string &what, int status)
     MessagePopup(apcShellMessageTitle[iShellLanguageRow(language)], shown.c_str());
 }
 
+// The viewer ended without showing the manual or a web page (on the
+// launcher's thread: the message is carried over to the user-interface
+// thread).
+void ManualNotShown(const char *document, int, void *)
+{
+    TellFailure(SHELL_MSG_NO_MANUAL, document, 0);
+}
+
+void WebPageNotShown(const char *address, int, void *)
+{
+    TellFailure(SHELL_MSG_NO_WEB_PAGE, address, 0);
+}
+
 std::string BesideProgram(const std::string &name)
 {
     if (name.empty() || name[0] == '/') return name;
@@ -50,7 +64,7 @@ void NOTE_CALLBACK(int, int menuItem, void *, int)
     const ZorvSettings &s = ZorvSettingsGet();
     std::string manual = BesideProgram(ucLanguage.load() == LANG_CHINESE ? s.manualChinese
                                                                          : s.manualOther);
-    int r = OpenDocumentInDefaultViewer(manual.c_str(), kSysWindowMaximized);
+    int r = OpenDocumentInDefaultViewer(manual.c_str(), kSysWindowMaximized, ManualNotShown, nullptr);
     if (r < 0) TellFailure(SHELL_MSG_NO_MANUAL, manual, r);
 }
 
@@ -59,7 +73,7 @@ void WEB_CALLBACK(int, int, void *, int)
     const ZorvSettings &s = ZorvSettingsGet();
     for (const std::string &address : s.webAddress) {
         if (address.empty()) continue;
-        int r = OpenDocumentInDefaultViewer(address.c_str(), kSysWindowMaximized);
+        int r = OpenDocumentInDefaultViewer(address.c_str(), kSysWindowMaximized, WebPageNotShown, nullptr);
         if (r < 0) TellFailure(SHELL_MSG_NO_WEB_PAGE, address, r);
     }
 }

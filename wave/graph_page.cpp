@@ -42,14 +42,14 @@ void RecordStart(int panel)
     ucFreport.store(1);
 }
 
-// The stop: rows end first; a recording that could not be saved goes on.
+// The stop. Rows go on being handed to the recorder while it saves: a row
+// under way is written first, and a recording that could not be saved goes
+// on without a gap (once saved it takes no row).
 void RecordStop(int panel, WaveEnd how)
 {
-    ucFreport.store(0);
     const WaveSaveResult saved = stWaveRecordSave(how);
-    if (saved.bOpen && !saved.bSaved) {
-        ucFreport.store(1);
-    } else {
+    if (!saved.bOpen || saved.bSaved) {
+        ucFreport.store(0);
         int colour = 0;
         if (GetCtrlAttribute(panel, GRAPH_SELECT_ALL, ATTR_CMD_BUTTON_COLOR, &colour) == kUiOk)
             SetCtrlAttribute(panel, GRAPH_RECORD, ATTR_CMD_BUTTON_COLOR, colour);
@@ -129,7 +129,7 @@ void WaveRecordEnded(void *number)
 {
     const int graph = iDisplayPl[PAGE_GRAPH];
     if (graph == -1 || graph == iRetiredPage || ucFreport.load() != 1) return;
-    if (uiWaveRecordNumber() != static_cast<unsigned>(reinterpret_cast<uintptr_t>(number))) return;
+    if (!bWaveRecordEndPending(static_cast<unsigned>(reinterpret_cast<uintptr_t>(number)))) return;
     RecordStop(graph, WAVE_END_AUTO);
     TraceFlags(graph);
 }

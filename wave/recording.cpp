@@ -25,9 +25,15 @@ constexpr int kMaxNameTries = 999;  // "_2" .. "_999" after a name that exists
 std::mutex gRecordMx;
 int iExcelWorkbook = 0;  // the open recording's workbook, 0 when none
 int iExcelRow = 0;       // the sheet row last written: 1 after the title row
-bool bRecordEnded = false;      // the recorder takes no further row
+// The recorder takes no further row: the sheet is full, or a row could not
+// be written and the page has not tried to save the recording since.
+bool bRecordEnded = false;
 bool bRecordLastRow = false;
-int iRecordWriteStatus = 0;
+// A save after rows that could not be written has failed: the recording goes
+// on, and rows that still cannot be written are only counted.
+bool bRecordGoesOn = false;
+int iRowsLost = 0;     // samples whose row could not be written, not told yet
+int iLostStatus = 0;   // why the last of them could not be written
 unsigned uiRecordNumber = 0;
 unsigned char ucRecordLamp = 0;  // 0: the next row paints the button green
 
@@ -80,6 +86,8 @@ const char *Why(int status)
     return pcWaveReason(ReasonOf(status), ucLanguage.load());
 }
 
+// Any thread: from a worker the message is carried over to the
+// user-interface thread.
 void Tell(const std::string &message)
 {
     MessagePopup(Text(WAVE_MSG_TITLE), message.c_str());
@@ -118,6 +126,13 @@ void PaintLamp(int colour)
     if (graph != -1) SetCtrlAttribute(graph, GRAPH_RECORD, ATTR_CMD_BUTTON_COLOR, colour);
 }
 
+// The desktop's viewer could not open a saved recording: the fitter learns
+// where it is. On the launcher's thread.
+void ViewerFailed(const char *document, int, void *)
+{
+    Tell(Format(Text(WAVE_MSG_NOT_SHOWN), document));
+}
+
 // Saves into folder under the first free name of base; kWbErrExists when
 // every name is taken.
 int SaveFree(const std::string &folder, const std::string &base, std::string *path)
@@ -150,10 +165,10 @@ void WaveRecordSetLastRow(int row)
     iLastRow.store(row >= 2 && row <= WORKBOOK_MAX_ROWS ? row : WORKBOOK_MAX_ROWS);
 }
 
-unsigned uiWaveRecordNumber(void)
+bool bWaveRecordEndPending(unsigned number)
 {
     std::lock_guard<std::mutex> lk(gRecordMx);
-    return uiRecordNumber;
+    return iExcelWorkbook > 0 && number == uiRecordNumber && bRecordEnded;
 }
 
 int iWaveRecordStart(void)
@@ -186,7 +201,9 @@ int iWaveRecordStart(void)
     iExcelRow = 1;
     bRecordEnded = false;
     bRecordLastRow = false;
-    iRecordWriteStatus = 0;
+    bRecordGoesOn = false;
+    iRowsLost = 0;
+    iLostStatus = 0;
     ++uiRecordNumber;
     return 0;
 }
@@ -213,9 +230,15 @@ void WaveRecordRow(const LiveSnapshot &s)
                                dWaveDecimal(s.fLambda2),      dWaveDecimal(s.fPower)};
     for (int c = 3; c <= WAVE_COLUMNS && status == kWbOk; ++c) status = Number(r, c, values[c - 3]);
     if (status != kWbOk) {
-        bRecordEnded = true;
-        iRecordWriteStatus = status;
-        PostDeferredCall(WaveRecordEnded, reinterpret_cast<void *>(static_cast<uintptr_t>(uiRecordNumber)));
+        // The sample is lost (the workbook keeps every row before it). The
+        // first such row ends the recording, so that what it holds is saved
+        // at once; after a save that failed it goes on, counting them.
+        ++iRowsLost;
+        iLostStatus = status;
+        if (!bRecordGoesOn) {
+            bRecordEnded = true;
+            PostDeferredCall(WaveRecordEnded, reinterpret_cast<void *>(static_cast<uintptr_t>(uiRecordNumber)));
+        }
         return;
     }
     iExcelRow = r;
@@ -242,7 +265,12 @@ WaveSaveResult stWaveRecordSave(WaveEnd how)
     r.bOpen = true;
     r.iRecords = iExcelRow - 1;
     r.bLastRow = bRecordLastRow;
-    r.iWriteStatus = iRecordWriteStatus;
+    r.bEndedOnWrite = bRecordEnded && !bRecordLastRow;
+    // The rows lost so far are told with this result.
+    r.iRowsLost = iRowsLost;
+    r.iLostStatus = iLostStatus;
+    iRowsLost = 0;
+    iLostStatus = 0;
 
     const std::time_t now = std::time(nullptr);
     std::tm t{};
@@ -260,6 +288,10 @@ WaveSaveResult stWaveRecordSave(WaveEnd how)
         WorkbookClose(iExcelWorkbook);
         iExcelWorkbook = 0;
         iExcelRow = 0;
+    } else if (!bRecordLastRow) {
+        // Not saved: rows are taken again, as the fitter is told.
+        bRecordEnded = false;
+        if (r.iRowsLost > 0) bRecordGoesOn = true;
     }
     return r;
 }
@@ -267,17 +299,32 @@ WaveSaveResult stWaveRecordSave(WaveEnd how)
 void WaveRecordTell(const WaveSaveResult &r, WaveEnd how)
 {
     if (!r.bOpen) return;
+    std::string text;
+    bool lostTold = false;
     if (!r.bSaved) {
-        const WaveMessage m = how == WAVE_END_EXIT ? WAVE_MSG_EXIT_SAVE_FAILED : WAVE_MSG_SAVE_FAILED;
-        Tell(Format(Text(m), r.sPath.c_str(), Why(r.iStatus)));
-        return;
+        if (how == WAVE_END_EXIT)
+            text = Format(Text(WAVE_MSG_EXIT_SAVE_FAILED), r.sPath.c_str(), Why(r.iStatus));
+        else if (r.bLastRow)
+            text = Format(Text(WAVE_MSG_LAST_ROW_SAVE_FAILED), r.iRecords, r.sPath.c_str(), Why(r.iStatus));
+        else
+            text = Format(Text(WAVE_MSG_SAVE_FAILED), r.sPath.c_str(), Why(r.iStatus));
+    } else if (how == WAVE_END_EXIT) {
+        if (r.iRowsLost == 0) return;
+        text = Format(Text(WAVE_MSG_SAVED), r.sPath.c_str());
+    } else if (r.bLastRow) {
+        text = Format(Text(WAVE_MSG_LAST_ROW), r.iRecords, r.sPath.c_str());
+    } else if (r.bEndedOnWrite && r.iRowsLost == 1) {
+        text = Format(Text(WAVE_MSG_WRITE_STOPPED), r.iRecords, Why(r.iLostStatus), r.sPath.c_str());
+        lostTold = true;
+    } else {
+        if (OpenDocumentInDefaultViewer(r.sPath.c_str(), kSysWindowMaximized, ViewerFailed, nullptr) != kSysOk)
+            text = Format(Text(WAVE_MSG_NOT_SHOWN), r.sPath.c_str());
+        else if (r.iRowsLost > 0)
+            text = Format(Text(WAVE_MSG_SAVED), r.sPath.c_str());
+        else
+            return;
     }
-    if (how == WAVE_END_EXIT) return;
-    if (r.bLastRow) {
-        Tell(Format(Text(WAVE_MSG_LAST_ROW), r.iRecords, r.sPath.c_str()));
-    } else if (r.iWriteStatus != 0) {
-        Tell(Format(Text(WAVE_MSG_WRITE_STOPPED), r.iRecords, Why(r.iWriteStatus), r.sPath.c_str()));
-    } else if (OpenDocumentInDefaultViewer(r.sPath.c_str(), kSysWindowMaximized) != kSysOk) {
-        Tell(Format(Text(WAVE_MSG_SAVED), r.sPath.c_str()));
-    }
+    if (r.iRowsLost > 0 && !lostTold)
+        text = Format(Text(WAVE_MSG_ROWS_LOST), r.iRowsLost, Why(r.iLostStatus)) + "\n" + text;
+    Tell(text);
 }

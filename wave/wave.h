@@ -49,7 +49,8 @@ unsigned uiWaveTracePoint(int trace, const LiveSnapshot &snapshot);
 // it ends the program: the Graph page on show takes no further event, the
 // wave thread stops (run flag 0, then a wait for it with events served; the
 // thread releases its own id) and a running recording is saved (no viewer
-// is opened; a failed save is told). Safe to repeat.
+// is opened; a failed save, and samples that could not be written, are
+// told). Safe to repeat.
 void WaveExitStop(void);
 
 // The recording's file name for a stop at `when`: "zorv-gas_", then year,

@@ -34,7 +34,9 @@ int iWaveRecordStart(void);
 // Wave thread: one row from the snapshot, then the lamp. At the last row
 // of the sheet, or when a row cannot be written, the recording ends: no
 // further row is taken and WaveRecordEnded is posted to the user-interface
-// thread.
+// thread. A row that cannot be written is a lost sample, counted and told
+// with the next save; after a save that failed with such rows the
+// recording goes on and does not end again for them.
 void WaveRecordRow(const LiveSnapshot &snapshot);
 
 enum WaveEnd {
@@ -49,19 +51,24 @@ struct WaveSaveResult {
     int iStatus = 0;      // why it was not saved (a WorkbookStatus)
     int iRecords = 0;     // records in it
     bool bLastRow = false;      // the recorder ended it at the sheet's last row
-    int iWriteStatus = 0;       // the recorder ended it on this write failure
+    bool bEndedOnWrite = false; // the recorder ended it on a row it could not write
+    int iRowsLost = 0;          // samples not written since the last save
+    int iLostStatus = 0;        // why the last of them was not (a WorkbookStatus)
 };
 // User-interface thread: waits for a row under way, saves the recording
 // beside the program (else in the documents folder) under a name that no
 // file has, and closes it when saved or when the program ends. A recording
-// that is not saved otherwise stays open.
+// that is not saved otherwise stays open and, unless its sheet is full,
+// takes rows again.
 WaveSaveResult stWaveRecordSave(WaveEnd how);
 // User-interface thread, after the button and the flags are set: shows the
-// saved file in the desktop's viewer (a stop by the fitter) or tells the
-// fitter what happened.
+// saved file in the desktop's viewer (a stop by the fitter; when the viewer
+// cannot open it, the fitter is told where it is, also after the viewer has
+// ended) and tells the fitter what happened, the samples lost among it.
 void WaveRecordTell(const WaveSaveResult &result, WaveEnd how);
-// Number of the recording that is open (changes with each start).
-unsigned uiWaveRecordNumber(void);
+// Whether the recording numbered `number` is open and its recorder has
+// ended it (the sheet full, or a row it could not write) with no save since.
+bool bWaveRecordEndPending(unsigned number);
 
 // Graph page (user-interface thread, posted by the recorder): ends the
 // recording numbered `number` as a stop does, unless it has ended already.

@@ -158,6 +158,48 @@ constexpr const char *kMessages[WAVE_MSG_COUNT][TEXT_LANGUAGES] = {
         "Záznam byl ulo?en jako %s.",
         "Snimka je spremljena kao %s.",
     },
+    // WAVE_MSG_LAST_ROW_SAVE_FAILED
+    {
+        "记录已写满工作表的最后一行（%d 条记录），但无法保存为 %s：%s。\n记录不再写入新的行；请再次停止记录以保存。",
+        "The recording has filled the last row of its sheet (%d records) but could not be saved as %s: %s.\nIt takes no more rows; stop it again to save it.",
+        "La registrazione ha riempito l'ultima riga del foglio (%d record) ma non è stato possibile salvarla come %s: %s.\nNon prende altre righe; fermarla di nuovo per salvarla.",
+        "L'enregistrement a rempli la dernière ligne de sa feuille (%d enregistrements) mais n'a pas pu être sauvegardé sous %s : %s.\nIl ne prend plus de lignes ; arrêtez-le de nouveau pour le sauvegarder.",
+        "Kay?t, sayfan?n son sat?r?n? doldurdu (%d kay?t) ama %s olarak kaydedilemedi: %s.\nBa?ka sat?r almaz; kaydetmek i?in yeniden durdurun.",
+        "Die Aufzeichnung hat die letzte Zeile ihres Blattes gefüllt (%d Datens?tze), konnte aber nicht als %s gespeichert werden: %s.\nSie nimmt keine Zeilen mehr auf; zum Speichern erneut anhalten.",
+        "El registro ha llenado la última fila de su hoja (%d registros) pero no se pudo guardar como %s: %s.\nNo toma más filas; deténgalo otra vez para guardarlo.",
+        "O registro preencheu a última linha da planilha (%d registros) mas n?o foi possível salvá-lo como %s: %s.\nN?o recebe mais linhas; pare-o novamente para salvá-lo.",
+        "Nagranie wype?ni?o ostatni wiersz arkusza (%d rekordów), ale nie mo?na go zapisa? jako %s: %s.\nNie przyjmuje ju? wierszy; zatrzymaj je ponownie, aby je zapisa?.",
+        "Záznam zaplnil poslední ?ádek listu (%d záznam?), ale nelze jej ulo?it jako %s: %s.\nDal?í ?ádky nep?ijímá; zastavte jej znovu, abyste jej ulo?ili.",
+        "Snimka je popunila zadnji redak lista (%d zapisa), ali se ne mo?e spremiti kao %s: %s.\nNe prima vi?e redaka; zaustavite je ponovno da biste je spremili.",
+    },
+    // WAVE_MSG_ROWS_LOST
+    {
+        "有 %d 个采样无法写入（%s），记录中缺少这些采样。",
+        "%d sample(s) could not be written (%s) and are missing from the recording.",
+        "%d campioni non sono stati scritti (%s) e mancano nella registrazione.",
+        "%d échantillon(s) n'ont pas pu être écrits (%s) et manquent dans l'enregistrement.",
+        "%d ?rnek yaz?lamad? (%s) ve kay?tta eksik.",
+        "%d Messwert(e) konnten nicht geschrieben werden (%s) und fehlen in der Aufzeichnung.",
+        "%d muestra(s) no se pudieron escribir (%s) y faltan en el registro.",
+        "%d amostra(s) n?o puderam ser gravadas (%s) e faltam no registro.",
+        "Nie mo?na by?o zapisa? %d próbek (%s); brakuje ich w nagraniu.",
+        "%d vzork? nebylo mo?né zapsat (%s) a v záznamu chybí.",
+        "%d uzoraka nije bilo mogu?e zapisati (%s) i nedostaju u snimci.",
+    },
+    // WAVE_MSG_NOT_SHOWN
+    {
+        "记录已保存为 %s，但桌面上没有可以打开它的程序。",
+        "The recording was saved as %s, but no program of the desktop could open it.",
+        "La registrazione è stata salvata come %s, ma nessun programma del desktop ha potuto aprirla.",
+        "L'enregistrement a été sauvegardé sous %s, mais aucun programme du bureau n'a pu l'ouvrir.",
+        "Kay?t %s olarak kaydedildi, ancak masaüstünde onu a?abilecek bir program yok.",
+        "Die Aufzeichnung wurde als %s gespeichert, aber kein Programm des Desktops konnte sie ?ffnen.",
+        "El registro se guardó como %s, pero ningún programa del escritorio pudo abrirlo.",
+        "O registro foi salvo como %s, mas nenhum programa da área de trabalho p?de abri-lo.",
+        "Nagranie zosta?o zapisane jako %s, ale ?aden program pulpitu nie móg? go otworzy?.",
+        "Záznam byl ulo?en jako %s, ale ?ádn? program plochy jej nemohl otev?ít.",
+        "Snimka je spremljena kao %s, ali nijedan program radne povr?ine nije je mogao otvoriti.",
+    },
 };
 
 constexpr const char *kReasons[WAVE_WHY_COUNT][TEXT_LANGUAGES] = {

@@ -25,7 +25,10 @@ enum WaveMessage {
     WAVE_MSG_EXIT_SAVE_FAILED,  // %s file, %s why; the program is ending
     WAVE_MSG_LAST_ROW,          // %d records, %s file
     WAVE_MSG_WRITE_STOPPED,     // %d last record, %s why, %s file
-    WAVE_MSG_SAVED,             // %s file (when no viewer shows it)
+    WAVE_MSG_SAVED,             // %s file (told with the samples lost)
+    WAVE_MSG_LAST_ROW_SAVE_FAILED,  // %d records, %s file, %s why; it takes no more rows
+    WAVE_MSG_ROWS_LOST,         // %d samples, %s why: a line before another message
+    WAVE_MSG_NOT_SHOWN,         // %s file: saved, but no viewer could open it
     WAVE_MSG_COUNT
 };
 const char *pcWaveMessage(WaveMessage message, unsigned char language);

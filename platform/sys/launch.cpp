@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -38,6 +39,8 @@ struct SysChild {
     bool done = false;
     bool lost = false;       // the status was taken by someone else (ECHILD)
     int status = 0;          // exit code, or 128 + signal
+    // Called by the waiter, with no lock held, once the status is known.
+    std::function<void(int status)> onEnd;
 };
 
 // Never destroyed: waiter threads may outlive static destruction at exit.
@@ -72,17 +75,21 @@ void SysWaitChild(std::shared_ptr<SysChild> child)
     do {
         waited = waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT);
     } while (waited < 0 && errno == EINTR);
-    std::lock_guard<std::mutex> lock(t.mutex);
-    int raw = 0;
-    pid_t got;
-    do {
-        got = waitpid(pid, &raw, 0);
-    } while (got < 0 && errno == EINTR);
-    child->done = true;
-    if (got < 0) child->lost = true;
-    else if (WIFEXITED(raw)) child->status = WEXITSTATUS(raw);
-    else if (WIFSIGNALED(raw)) child->status = 128 + WTERMSIG(raw);
-    t.changed.notify_all();
+    {
+        std::lock_guard<std::mutex> lock(t.mutex);
+        int raw = 0;
+        pid_t got;
+        do {
+            got = waitpid(pid, &raw, 0);
+        } while (got < 0 && errno == EINTR);
+        child->done = true;
+        if (got < 0) child->lost = true;
+        else if (WIFEXITED(raw)) child->status = WEXITSTATUS(raw);
+        else if (WIFSIGNALED(raw)) child->status = 128 + WTERMSIG(raw);
+        t.changed.notify_all();
+    }
+    // Nothing changes the record once done is set.
+    if (child->onEnd && !child->lost) child->onEnd(child->status);
 }
 
 bool SysFileInPath(const char *name)
@@ -155,10 +162,12 @@ int SysSpawn(const char *const argv[], pid_t *pid, int outputFd = -1)
 
 namespace {
 
-int SysLaunch(const char *const argv[], int outputFd, int *handle)
+int SysLaunch(const char *const argv[], int outputFd, int *handle,
+              std::function<void(int)> onEnd = nullptr)
 {
     SysChildTable &t = Children();
     auto child = std::make_shared<SysChild>();
+    child->onEnd = std::move(onEnd);
     try {
         std::thread(SysWaitChild, child).detach();
     } catch (...) {
@@ -280,7 +289,8 @@ int RetireExecutableHandle(int handle)
     return t.byHandle.erase(handle) ? kSysOk : kSysErrBadHandle;
 }
 
-int OpenDocumentInDefaultViewer(const char *document, int windowState)
+int OpenDocumentInDefaultViewer(const char *document, int windowState,
+                                SysViewerFailedPtr onFailure, void *data)
 {
     if (!document || !document[0]) return kSysErrBadArgument;
     if (windowState < kSysWindowHidden || windowState > kSysWindowMaximized)
@@ -296,5 +306,11 @@ int OpenDocumentInDefaultViewer(const char *document, int windowState)
         target = resolved;
     }
     const char *argv[] = {"xdg-open", target.c_str(), nullptr};
-    return LaunchExecutableEx(argv, windowState, nullptr);
+    if (onFailure == nullptr) return LaunchExecutableEx(argv, windowState, nullptr);
+    // xdg-open ends with 0 once a program has the document, with another
+    // status when none could be found or the one it ran failed.
+    auto onEnd = [target, onFailure, data](int status) {
+        if (status != 0) onFailure(target.c_str(), status, data);
+    };
+    return SysLaunch(argv, -1, nullptr, onEnd);
 }

@@ -224,10 +224,19 @@ int RetireExecutableHandle(int handle);
 // Opens a document in the desktop's default viewer through xdg-open, with
 // the document as its one argument. document is a path (made absolute; a
 // missing file is kSysErrNotFound and nothing starts) or an http:// or
-// https:// address. windowState is accepted and has no effect. The viewer is
-// not followed. Returns 0 or a negative code (kSysErrNotFound also when
-// xdg-open is not installed).
-int OpenDocumentInDefaultViewer(const char *document, int windowState);
+// https:// address. windowState is accepted and has no effect. Returns 0
+// once xdg-open has started, or a negative code (kSysErrNotFound also when
+// xdg-open is not installed); it never waits for the viewer.
+// With onFailure null the viewer is not followed. Otherwise, when xdg-open
+// ends with a status other than 0 (no program of the desktop takes the
+// document, or the one it ran failed), onFailure(document, status, data)
+// runs once, on a thread of the launcher's own, with the document as
+// opened (the absolute path) and xdg-open's status (128 + the signal when a
+// signal ended it). It may block, for a pop-up carried over to the
+// user-interface thread; it is never called when the start itself failed.
+typedef void (*SysViewerFailedPtr)(const char *document, int status, void *data);
+int OpenDocumentInDefaultViewer(const char *document, int windowState,
+                                SysViewerFailedPtr onFailure = nullptr, void *data = nullptr);
 
 // ---- The beep ----
 

@@ -61,7 +61,16 @@ TEST(SettingsFileRead, ChecksTheWholeFileAndLeavesTheArrayAloneOnAFailure)
          kSetFileOk, 260, 65032},
         {"-32768 as its two's complement", with(70, 4294934528ULL), 0, kSetFileOk, 260, 65032},
         {"253 numbers", SettingsText(GoodValues(253)), 0, kSetFileInvalid, 0, 0},
+        {"70000 and 2^32 - 1 after the record are not judged",
+         [&] {
+             std::vector<unsigned long long> v = GoodValues();
+             v[254] = 70000;
+             v[259] = 4294967295ULL;
+             return SettingsText(v);
+         }(),
+         0, kSetFileOk, 260, 65032},
         {"70000", with(100, 70000), 0, kSetFileInvalid, 0, 0},
+        {"70000 as the record's last value", with(253, 70000), 0, kSetFileInvalid, 0, 0},
         {"65536", with(3, 65536), 0, kSetFileInvalid, 0, 0},
         {"below -32768", with(70, 4294934527ULL), 0, kSetFileInvalid, 0, 0},
         {"above 32 bits", with(9, 4294967296ULL), 0, kSetFileInvalid, 0, 0},
@@ -228,7 +237,7 @@ TEST(PagesTexts, EveryLanguageHasEveryTextAndGbkHoldsIt)
             t.pcScreenTitle, t.pcScreenPrompt, t.pcScreenBmp, t.pcScreenJpg, t.pcScreenCancel,
             t.pcSaveNoReply, t.pcNotConnected, t.pcBadName, t.pcOverwrite, t.pcFileUnreadable,
             t.pcFileInvalid, t.pcPartialLoad, t.pcPictureFailed, t.pcPrintFailed, t.pcExitBusy,
-            t.pcTempTooLow};
+            t.pcTempTooLow, t.pcRestoreUnconfirmed};
         for (const char *text : texts) {
             ASSERT_NE(text, nullptr);
             EXPECT_GT(std::strlen(text), 0u);
@@ -516,6 +525,40 @@ TEST_F(FileMenu, RestoreDefaultsAsksAndThenSendsItsRequest)
     FILE_CALLBACK(iMainMenuBar, MENU_RESET_DEFAULTS, nullptr, iMainPl);
     EXPECT_TRUE(RunUntilReceived(ecu_, from, request));
     ASSERT_TRUE(RunUntil([] { return DecodeReplyCount(CMD_RESTORE_DEFAULTS) == 1; }));
+}
+
+TEST_F(FileMenu, RestoreDefaultsWhoseReplyIsLostSaysWhatTheEcuMayHold)
+{
+    const Bytes request = {0xF0, 0x01, 0x5A, 0x4B};
+    // The ECU restores its defaults, but its reply never arrives.
+    ecu_.setLostReply(CMD_RESTORE_DEFAULTS);
+    const struct {
+        unsigned char language;
+        std::string message;
+    } cases[] = {
+        {LANG_CHINESE,
+         "ECU没有确认恢复默认值:ECU中可能已是默认参数,也可能仍是原来的参数,喷嘴类型的默认表格没有"
+         "重新写入。请进入各页面查看ECU中的参数,或再次恢复默认值!"},
+        {LANG_ENGLISH,
+         "The ECU did not confirm the restore of its defaults: it may now hold its defaults or its "
+         "earlier settings, and the default tables of its injector type were not written again. "
+         "Enter the pages to see what it holds, or restore the defaults again."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(int(c.language));
+        ucLanguage.store(c.language);
+        ecu_.setEeprom(0xF004, 1234);
+        ClearShown();
+        Script({{UI_POPUP_CONFIRM, 1, ""}});
+        const size_t from = ecu_.receivedCount();
+        FILE_CALLBACK(iMainMenuBar, MENU_RESET_DEFAULTS, nullptr, iMainPl);
+        ASSERT_TRUE(RunUntilReceived(ecu_, from, request));
+        ASSERT_TRUE(RunUntil([] { return ShownPopups().size() == 2; }, 30));
+        EXPECT_EQ(ShownPopups()[1].kind, UI_POPUP_MESSAGE);
+        EXPECT_EQ(ShownPopups()[1].title, PagesTextsFor(c.language).pcTitle);
+        EXPECT_EQ(LastMessage(), c.message);
+        EXPECT_NE(ecu_.eeprom(0xF004), 1234) << "the ECU did restore";
+    }
 }
 
 TEST_F(FileMenu, TheWindowDoesNotCloseInTheMiddleOfASave)

@@ -189,6 +189,27 @@ TEST_F(ShellMenus, WebOpensBothPagesOrTellsWhyNot)
     UseViewer(false);
     WEB_CALLBACK(iMainMenuBar, MENU_WEB, nullptr, iMainPl);
     EXPECT_NE(MessageText().find(s.webAddress[0]), std::string::npos) << MessageText();
+
+    // A viewer that starts and then fails (no browser on the desktop): each
+    // page is told once the viewer has ended.
+    ClearPopups();
+    const std::string failing = gDir + "/failing";
+    mkdir(failing.c_str(), 0700);
+    WriteFile(failing + "/xdg-open", "#!/bin/sh\nexit 3\n", 0755);
+    setenv("PATH", failing.c_str(), 1);
+    WEB_CALLBACK(iMainMenuBar, MENU_WEB, nullptr, iMainPl);
+    std::vector<std::string> told;
+    ASSERT_TRUE(RunUntil([&] {
+        told.clear();
+        for (const Popup &p : Popups())
+            if (p.kind == UI_POPUP_MESSAGE) told.push_back(p.message);
+        return told.size() >= 2;
+    }, 30));
+    std::vector<std::string> pages = {"The web page cannot be opened:\n" + s.webAddress[0],
+                                      "The web page cannot be opened:\n" + s.webAddress[1]};
+    std::sort(told.begin(), told.end());
+    std::sort(pages.begin(), pages.end());
+    EXPECT_EQ(told, pages) << "one message a page";
 }
 
 TEST_F(ShellMenus, EachToolsClickStartsOneProgramAndAMissingOneIsTold)

@@ -1,9 +1,12 @@
 // Starting programs with an argument vector and opening documents.
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
+#include <mutex>
 #include <string>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -259,6 +262,37 @@ TEST_F(ViewerTest, MissingDocumentIsAnErrorAndStartsNothing)
     EXPECT_EQ(OpenDocumentInDefaultViewer(nullptr, kSysWindowMaximized), kSysErrBadArgument);
     // The check comes before any start, so the viewer has not run at all.
     EXPECT_FALSE(fs::exists(out_));
+}
+
+// A viewer that cannot show the document is reported after the call has
+// returned: the document as opened and xdg-open's status.
+TEST_F(ViewerTest, AViewerThatFailsIsReportedOnceItHasEnded)
+{
+    static std::mutex mx;
+    static std::condition_variable cv;
+    static std::vector<std::pair<std::string, int>> ends;
+    const std::string go = dir_ / "go";
+    fs::remove(dir_ / "bin/xdg-open");
+    WriteText(dir_ / "bin/xdg-open",
+              "#!/bin/sh\nwhile [ ! -e '" + go + "' ]; do sleep 0.01; done\nexit 4\n");
+    ASSERT_EQ(chmod((dir_ / "bin/xdg-open").c_str(), 0755), 0);
+    WriteText(dir_ / "r.xls", "a recording");
+    auto failed = [](const char *document, int status, void *) {
+        std::lock_guard<std::mutex> lk(mx);
+        ends.emplace_back(document, status);
+        cv.notify_all();
+    };
+    ASSERT_EQ(OpenDocumentInDefaultViewer((dir_ / "r.xls").c_str(), kSysWindowMaximized, failed, nullptr),
+              kSysOk);
+    {
+        std::lock_guard<std::mutex> lk(mx);
+        EXPECT_TRUE(ends.empty()) << "reported before the viewer ended";
+    }
+    WriteText(go, "");
+    std::unique_lock<std::mutex> lk(mx);
+    ASSERT_TRUE(cv.wait_for(lk, std::chrono::seconds(30), [] { return !ends.empty(); }));
+    EXPECT_EQ(ends, (std::vector<std::pair<std::string, int>>{
+                        {fs::canonical(dir_.path()).string() + "/r.xls", 4}}));
 }
 
 TEST_F(ViewerTest, MissingViewerIsAnError)

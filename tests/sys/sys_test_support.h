@@ -1,8 +1,10 @@
 // Shared pieces of the system-service suites: scratch folders, whole-file
-// reads and writes, and running a check as an unprivileged user.
+// reads and writes, a limit on file sizes, and running a check as an
+// unprivileged user.
 #pragma once
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -10,6 +12,7 @@
 #include <functional>
 #include <grp.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -68,6 +71,36 @@ inline std::string ReadText(const std::string &path)
     fclose(f);
     return text;
 }
+
+// While it lives, no file of the process grows past `bytes` (RLIMIT_FSIZE,
+// for every thread): a write beyond fails with EFBIG instead of raising
+// SIGXFSZ, as on a disk that has no room for it. Lift() ends it early.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        if (getrlimit(RLIMIT_FSIZE, &old_) != 0) ADD_FAILURE() << "getrlimit: " << strerror(errno);
+        oldSignal_ = std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit limit = old_;
+        limit.rlim_cur = bytes;
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) ADD_FAILURE() << "setrlimit: " << strerror(errno);
+    }
+    ~FileSizeLimit() { Lift(); }
+    void Lift()
+    {
+        if (lifted_) return;
+        lifted_ = true;
+        setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, oldSignal_);
+    }
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+
+private:
+    struct rlimit old_ {};
+    void (*oldSignal_)(int) = SIG_DFL;
+    bool lifted_ = false;
+};
 
 // Makes a folder that the unprivileged user of RunUnprivileged may write.
 inline void MakeUserDir(const std::string &path)

@@ -262,6 +262,83 @@ TEST_F(WaveRecord, ASaveThatFailsSaysWhereAndWhyAndTheRecordingGoesOn)
     EXPECT_EQ(j["cells"][2][2][1], 200.0);
 }
 
+// A row that cannot leave memory ends the recording; its save fails as
+// well. The page and the recorder then agree that it goes on: the next
+// replies make rows, the lost sample has been told, and the next stop saves
+// every row but that one. In Chinese, the fitter's language.
+TEST_F(WaveRecord, ARowAndASaveThatBothFailGoOnAndTellTheSampleLost)
+{
+    ucLanguage.store(LANG_CHINESE);
+    // No documents folder can be had: the program folder is the only place.
+    systest::WriteText(dir_ / "plain", "a file, not a folder");
+    const std::string home = getenv("HOME") != nullptr ? getenv("HOME") : "";
+    setenv("HOME", (dir_ / "plain/home").c_str(), 1);
+    setenv("XDG_DOCUMENTS_DIR", (dir_ / "plain/documents").c_str(), 1);
+    StartRecording();
+    for (unsigned c = 1; c <= 3; ++c) ASSERT_TRUE(Sample(c));
+
+    // No file may grow now: the next row cannot leave memory, nor can a save be written.
+    systest::FileSizeLimit none(1);
+    LiveReply(4);
+    const bool told = shelltest::RunUntil([this] { return !Messages().empty(); }, 30);
+    none.Lift();
+    setenv("HOME", home.c_str(), 1);
+    unsetenv("XDG_DOCUMENTS_DIR");
+    ASSERT_TRUE(told);
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(Messages()[0].title, "系统信息");
+    const std::string m = Messages()[0].message;
+    const std::string head = "有 1 个采样无法写入（磁盘写入失败），记录中缺少这些采样。\n记录无法保存为 " +
+                             ProgramFolder() + "/zorv-gas_";
+    const std::string tail = ".xls：磁盘写入失败。\n记录继续进行；请再次停止记录以保存。";
+    EXPECT_EQ(m.rfind(head, 0), 0u) << m;
+    EXPECT_TRUE(m.size() > tail.size() && m.compare(m.size() - tail.size(), tail.size(), tail) == 0) << m;
+    EXPECT_EQ(ucFreport.load(), 1);
+    EXPECT_EQ(ButtonText(GRAPH_RECORD), "停止记录");
+    EXPECT_TRUE(Recordings().empty());
+
+    // It does go on: each reply lights the lamp and makes its row.
+    ASSERT_TRUE(Sample(5));
+    ASSERT_TRUE(Sample(6));
+    Click(GRAPH_RECORD);
+    EXPECT_EQ(ucFreport.load(), 0);
+    EXPECT_EQ(ButtonText(GRAPH_RECORD), "Excel记录");
+    std::string name;
+    const json j = OnlyRecording(&name);
+    ASSERT_EQ(j["nrows"], 6) << j.dump().substr(0, 2000);
+    const double rpm[] = {100, 200, 300, 500, 600};
+    for (int r = 1; r <= 5; ++r) {
+        EXPECT_EQ(j["cells"][r][0][1], static_cast<double>(r)) << "record number, row " << r + 1;
+        EXPECT_EQ(j["cells"][r][2][1], rpm[r - 1]) << "row " << r + 1;
+    }
+    // The loss was told once; this stop shows the file as any other.
+    ASSERT_TRUE(shelltest::RunUntil([&] { return !Viewed().empty(); }));
+    EXPECT_EQ(Viewed(), std::vector<std::string>{ProgramFolder() + "/" + name});
+    EXPECT_EQ(Messages().size(), 1u);
+}
+
+// With no program for the file on the desktop, xdg-open ends in failure
+// after the stop has returned; the fitter then learns where the file is.
+TEST_F(WaveRecord, ARecordingThatNoViewerOpensIsToldWhereItIs)
+{
+    const std::string go = dir_ / "go";
+    systest::WriteText(dir_ / "bin/xdg-open", "#!/bin/sh\necho \"$1\" >> " + (dir_ / "viewed.log") +
+                                                  "\nwhile [ ! -e '" + go + "' ]; do /bin/sleep 0.01; done\nexit 4\n");
+    StartRecording();
+    ASSERT_TRUE(Sample(1));
+    Click(GRAPH_RECORD);
+    // The window is not held while the viewer runs.
+    EXPECT_EQ(ButtonText(GRAPH_RECORD), "Excel Record");
+    ASSERT_TRUE(shelltest::RunUntil([&] { return !Viewed().empty(); }));
+    EXPECT_TRUE(Messages().empty());
+    systest::WriteText(go, "");
+    ASSERT_TRUE(shelltest::RunUntil([&] { return !Messages().empty(); }, 30));
+    ASSERT_EQ(Recordings().size(), 1u);
+    EXPECT_EQ(Messages()[0].title, "System Information");
+    EXPECT_EQ(Messages()[0].message, "The recording was saved as " + ProgramFolder() + "/" + Recordings()[0] +
+                                         ", but no program of the desktop could open it.");
+}
+
 TEST_F(WaveRecord, AnExitWhileRecordingLeavesACompleteFile)
 {
     Click(GRAPH_BOX_RPM);

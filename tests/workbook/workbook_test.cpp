@@ -11,11 +11,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
-#include <sys/resource.h>
 
 namespace {
 
@@ -151,20 +149,14 @@ TEST_F(Workbook, SaveThatCannotWriteSaysWhyAndLeavesNoFile)
 // cell is refused, and a save still has every row.
 TEST_F(Workbook, RowThatCannotBeWrittenIsKeptAndSaved)
 {
-    struct rlimit old;
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-    const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = old;
-    small.rlim_cur = 4096;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    systest::FileSizeLimit small(4096);
     int rows = 0, refused = kWbOk;
     for (int r = 1; r <= 1000 && refused == kWbOk; ++r) {
         for (int c = 1; c <= 12 && refused == kWbOk; ++c)
             refused = WorkbookSetCellNumber(wb_, r, c, (r - 1) * 256.0 + (c - 1));
         if (refused == kWbOk) rows = r;
     }
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldSignal);
+    small.Lift();
     EXPECT_EQ(refused, kWbErrIo);
     ASSERT_GT(rows, 1);
 

@@ -693,7 +693,7 @@ void FakeEcu::onFrame(const std::vector<uint8_t> &frame)
 
 void FakeEcu::reply(uint8_t cmd, const std::vector<uint8_t> &data, uint8_t header)
 {
-    if (silent_.load())
+    if (silent_.load() || lostCmd_.load() == cmd)
         return;
     if (delayMs_.load() > 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(delayMs_.load()));

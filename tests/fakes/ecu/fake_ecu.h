@@ -3,7 +3,7 @@
 // 0xF2BE) that the write frames change, with live values of an idling engine
 // that revs now and then, faults, the production record, restore of the
 // defaults and the self-learning steps. Knobs make it misbehave (silence,
-// delay, bad checksums, noise, split, truncated and short replies, 0xF3
+// delay, bad checksums, noise, split, truncated, short and lost replies, 0xF3
 // headers, a wrong identification header), it can send at the pace of the
 // link's wire (19200 baud, 8N1) and be unplugged and plugged in again, and it
 // keeps a time-stamped log of every frame it received.
@@ -71,6 +71,8 @@ public:
     // Replies to cmd one data byte short, with length and checksum to match
     // (-1: none).
     void setShortReply(int cmd) { shortCmd_ = cmd; }
+    // Acts on cmd as ever, but its replies are lost on the way (-1: none).
+    void setLostReply(int cmd) { lostCmd_ = cmd; }
     void setAltHeader(bool on) { altHeader_ = on; }      // replies with header 0xF3
     void setIdentHeader(uint8_t h) { identHeader_ = h; } // header of the identification reply
     void setIdentText(const std::vector<uint8_t> &text);  // data of the identification reply
@@ -163,6 +165,7 @@ private:
     std::atomic<int> splitGapMs_{3};
     std::atomic<bool> truncate_{false};
     std::atomic<int> shortCmd_{-1};
+    std::atomic<int> lostCmd_{-1};
     std::atomic<bool> altHeader_{false};
     std::atomic<uint8_t> identHeader_{0x0F};
     std::atomic<uint8_t> studyStartStatus_{0};
