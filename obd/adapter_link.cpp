@@ -5,9 +5,11 @@
 
 #include "platform/serial/serial.h"
 #include "platform/sys/sys.h"
+#include "platform/ui/ui.h"
 
 #include <cstring>
-#include <strings.h>
+#include <string>
+#include <vector>
 
 ObdCom stOBDCOM = {0, 0, 0};
 
@@ -23,23 +25,45 @@ namespace {
 constexpr int kLockWaits = 500;
 constexpr int kMaxRequestChars = 4;
 
-bool EndsLine(char c)
-{
-    return c == '\r' || c == '\n' || c == '>' || c == '\0';
-}
+// The control unit whose live values are shown, by PID: the first that
+// answered with a header since the port was opened, so that values do not
+// swap between units whose answers come in either order.
+std::string gLiveUnit[kObdCmdCount];
 
-// True when the answer at pos stands at the start of its line: the text's
-// start, after CR, LF or '>', or right after the echo of the request. Hex
-// digits count in either case.
-bool AtLineStart(const char *rx, int pos, const char *request)
+// The answers of a reply that are decoded: every one for the codes and the
+// status, the first for a clear (every unit that cleared says the same), one
+// unit's for a live value.
+std::vector<const ObdAnswer *> ChooseAnswers(const std::vector<ObdAnswer> &answers,
+                                             unsigned char index)
 {
-    int start = pos;
-    while (start > 0 && !EndsLine(rx[start - 1]))
-        --start;
-    if (start == pos)
-        return true;
-    size_t echo = std::strlen(request);
-    return static_cast<size_t>(pos - start) == echo && strncasecmp(rx + start, request, echo) == 0;
+    std::vector<const ObdAnswer *> chosen;
+    if (answers.empty())
+        return chosen;
+    if (index == 0 || index == 2) {
+        for (const ObdAnswer &a : answers)
+            chosen.push_back(&a);
+        return chosen;
+    }
+    if (index == 1) {
+        chosen.push_back(&answers.front());
+        return chosen;
+    }
+    unsigned char hi = 0, lo = 0;
+    iAscii_To_UChar(stOBDPIDMOD01CMD.szCmd[index][2], &hi);
+    iAscii_To_UChar(stOBDPIDMOD01CMD.szCmd[index][3], &lo);
+    std::string &unit = gLiveUnit[ucChar_Group(hi, lo) % kObdCmdCount];
+    if (unit.empty()) {
+        unit = answers.front().unit;
+        chosen.push_back(&answers.front());
+        return chosen;
+    }
+    for (const ObdAnswer &a : answers) {
+        if (a.unit == unit) {
+            chosen.push_back(&a);
+            break;
+        }
+    }
+    return chosen;
 }
 
 }  // namespace
@@ -88,6 +112,8 @@ void InitOBDCOMBuf(void)
     stOBDCOM.ucObdOpen = 0;
     stOBDCOM.iObdPort = 0;
     stOBDCOM.ucObdTxBusy = 0;
+    for (std::string &unit : gLiveUnit)
+        unit.clear();
 }
 
 int iPushOBDCOMTxBuf(void)
@@ -134,21 +160,22 @@ int iOBDRxData(const char *rx, unsigned char index)
         return -1;
     if (std::strchr(rx, '>') == nullptr)
         return -2;
-    char pattern[8];
-    const int patternLen = iObdPattern(index, pattern);
-    const char *request = stOBDPIDMOD01CMD.szCmd[index];
-    int found = 0;
-    for (int pos = 0; rx[pos] != '\0'; ++pos) {
-        if (strncasecmp(rx + pos, pattern, patternLen) != 0)
-            continue;
-        char next = rx[pos + patternLen];
-        if ((next != ' ' && !EndsLine(next)) || !AtLineStart(rx, pos, request))
-            continue;
-        iOBDCommandExplain(rx + pos);
-        ++found;
-        if (index == 1)
-            break;  // every control unit that cleared says the same
-        pos += patternLen - 1;
+    const ObdAnswerScan scan = ObdFindAnswers(rx, index);
+    const std::vector<const ObdAnswer *> chosen = ChooseAnswers(scan.answers, index);
+    // The decoder reads an answer to its line's end and wants a prompt after it.
+    std::string text;
+    std::vector<size_t> starts;
+    for (const ObdAnswer *a : chosen) {
+        starts.push_back(text.size());
+        text += a->text + "\r";
     }
-    return found > 0 ? 1 : -3;
+    text += '>';
+    ObdReplyBegin();
+    for (size_t start : starts)
+        iOBDCommandExplain(text.c_str() + start);
+    ObdReplyEnd();
+    // Read is not repeated by itself: a list with a gap is not shown as whole.
+    if (index == 0 && scan.unreadable)
+        MessagePopup(kObdTitle, kObdCodesUnreadable);
+    return chosen.empty() ? -3 : 1;
 }

@@ -200,7 +200,12 @@ int iInitCodeExplainInf(void)
 
 int iFindCodeExplain(const char *code, char *out, size_t outSize)
 {
-    if (ucCodeFileLoaded == 0 && iInitCodeExplainInf() != 0)
+    return ObdLookupCode(code, out, outSize, true);
+}
+
+int ObdLookupCode(const char *code, char *out, size_t outSize, bool tell)
+{
+    if (ucCodeFileLoaded == 0 && iInitCodeExplainInf() != 0 && tell)
         MessagePopup(kObdTitle, kObdCodeFileFailed);
     if (ucCodeFileLoaded == 0)
         return -1;

@@ -46,10 +46,16 @@ void PopCOMTxBuf(void);
 // Sends one request: its first four characters at most, then CR LF, after
 // throwing away what waits in both queues. -1 for a null text, else 0.
 int iSendUersBuf(const char *cmd);
-// Decodes every answer to entry index that stands in rx at the start of a
-// line (after the echo, CR, LF or '>'). 1 when one was found, -1 for a null
-// rx or an index of 32 or more, -2 when rx holds no '>', -3 when none was
-// found. Of several mode 04 answers only the first is decoded.
+// Decodes the answers to entry index in rx, each found where its bytes begin
+// on its line (behind the echo, adapter text or line noise, never inside
+// another answer's bytes), with or without headers, a CAN message over
+// several lines put back together. Every answer to the codes and to the
+// status is decoded (the status of several control units shown once for them
+// all); of a clear only the first; of a live value one unit's, the first that
+// answered (with headers: the same unit each time). A code list that could
+// not be read whole is told with a message. 1 when an answer was decoded, -1
+// for a null rx or an index of 32 or more, -2 when rx holds no '>', -3 when
+// none was.
 int iOBDRxData(const char *rx, unsigned char index);
 
 // ---- Page ----
@@ -70,10 +76,12 @@ void MainItmeShow(int show);
 // value whose bytes are missing is not shown.
 int iOBDCommandExplain(const char *text);
 // Explains at most maxCodes trouble codes whose bytes stand at codes (two
-// bytes of two hex digits each, blank-separated, on codes' line); the list
-// ends at a code 00 00. Each code gets one line in the OBD page's code box
-// and its text ("P0133") is appended, blank-separated, to out (outSize bytes
-// with the terminator). -1 for a null codes, else 1.
+// bytes of two hex digits each, blank-separated, on codes' line; a first
+// digit that is no hex digit gives "No Define error code:" and the code's
+// three other digits); the list ends at a code 00 00. Each code gets one line
+// in the OBD page's code box and its text ("P0133") is appended,
+// blank-separated, to out (outSize bytes with the terminator). -1 for a null
+// codes, else 1.
 int iCodeExplain(const char *codes, int maxCodes, char *out, size_t outSize);
 // (a - 128) * 100 / 128, percent.
 float fShortLong(unsigned char a);

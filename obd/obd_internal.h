@@ -3,6 +3,9 @@
 
 #include "obd/obd.h"
 
+#include <string>
+#include <vector>
+
 // ---- Poll state (OBD page callback) ----
 
 // Text kept of the answer to the request under way; bytes beyond it are
@@ -31,6 +34,24 @@ extern ObdPoll stObdPoll;
 
 // ---- Answers ----
 
+struct ObdAnswer {
+    std::string text;  // its bytes from the reply pattern on, blank-separated
+    std::string unit;  // the header of the control unit that sent it; empty without headers
+};
+struct ObdAnswerScan {
+    std::vector<ObdAnswer> answers;  // in the order they were completed
+    // A line, or a message over several lines, that could not be read, or
+    // that answered another request.
+    bool unreadable = false;
+};
+// The answers to entry index in the lines of rx that its last '>' closes.
+ObdAnswerScan ObdFindAnswers(const char *rx, unsigned char index);
+// Between these, the answers handed to the decoder are one reply of one or
+// several control units: their status (PID 01) is shown once for them all at
+// the end, and a trouble-code file that cannot be loaded is told once.
+void ObdReplyBegin(void);
+void ObdReplyEnd(void);
+
 // Reply pattern of entry index (below 32) without its trailing blank: "43",
 // "44", or "41 " and the PID's two digits. Returns its length.
 int iObdPattern(unsigned char index, char out[8]);
@@ -46,6 +67,9 @@ int iObdLineByte(const char *line, int lineLen, int pos, unsigned char *out);
 // The lookup of iFindCodeExplain in the bytes of a trouble-code file held in
 // memory: 1 with the line in out, 0 when the code has no line.
 int ObdFindCodeIn(const char *text, size_t size, const char *code, char *out, size_t outSize);
+// iFindCodeExplain, the message of a file that cannot be loaded shown only
+// when tell is true.
+int ObdLookupCode(const char *code, char *out, size_t outSize, bool tell);
 // Takes the bytes of a trouble-code file as the loaded file: 0, -2 when they
 // are more than kCodeFileMax (then no file is loaded), -1 for null bytes.
 int ObdCodeTextLoad(const char *bytes, size_t size);
@@ -58,6 +82,7 @@ constexpr const char kObdTitle[] = "系统信息";
 constexpr const char kObdPortNotOpened[] = "端口打开失败,请选择正确的端口!";
 constexpr const char kObdCodeFileFailed[] = "PID解析库加载失败!";
 constexpr const char kObdCodesCleared[] = "故障码清除成功!";
+constexpr const char kObdCodesUnreadable[] = "故障码读取失败!";
 constexpr const char kObdSystemGood[] = "系统良好,尚未检测到故障码！";
 constexpr const char kObdCodeCountHead[] = "系统有:";  // + three digits
 constexpr const char kObdCodeCountTail[] = "个故障码!";

@@ -18,6 +18,7 @@ constexpr const char *kCodePrefix[16] = {
     "B0", "B1", "B2", "B3", "U0", "U1", "U2", "U3",
 };
 
+constexpr const char kCodeUndefinedPrefix[] = "No Define error code:";
 constexpr int kExplainLine = 500;
 
 void ShowValue(int panel, int control, double value)
@@ -30,20 +31,44 @@ void AppendLine(const char *text)
     InsertTextBoxLine(iEobdPl, OBD_CODE_BOX, -1, text);
 }
 
-void ShowMonitorStatus(unsigned char a)
+// The answers of one reply (see ObdReplyBegin).
+struct Reply {
+    bool open = false;
+    bool status = false;    // a PID 01 answer came
+    bool lamp = false;      // one of them lit the lamp
+    unsigned count = 0;     // the codes they count together
+    bool fileTold = false;  // the trouble-code file was reported missing
+};
+Reply gReply;
+
+void ShowStatus(bool lamp, unsigned count)
 {
-    SetCtrlVal(iEobdPl, OBD_MIL_LED, (a & 0x80) != 0 ? 1 : 0);
-    const unsigned char count = a & 0x7F;
+    SetCtrlVal(iEobdPl, OBD_MIL_LED, lamp ? 1 : 0);
     if (count == 0) {
         AppendLine(kObdSystemGood);
     } else {
-        char digits[4] = {};
-        Char_To_Acsii(count, digits);
         char line[256];
-        std::snprintf(line, sizeof line, "%s%s%s", kObdCodeCountHead, digits, kObdCodeCountTail);
+        std::snprintf(line, sizeof line, "%s%03u%s", kObdCodeCountHead, count < 999 ? count : 999,
+                      kObdCodeCountTail);
         AppendLine(line);
     }
     AppendLine("");
+}
+
+// Of several control units the lamp is lit when any of them lights it, and
+// the codes are those of them all: a unit without codes does not hide the
+// codes of another.
+void ShowMonitorStatus(unsigned char a)
+{
+    const bool lamp = (a & 0x80) != 0;
+    const unsigned count = a & 0x7F;
+    if (!gReply.open) {
+        ShowStatus(lamp, count);
+        return;
+    }
+    gReply.status = true;
+    gReply.lamp = gReply.lamp || lamp;
+    gReply.count += count;
 }
 
 int ExplainMode01(const char *text, int len)
@@ -94,12 +119,23 @@ int ExplainMode01(const char *text, int len)
     return 1;
 }
 
+// A code's first byte: two characters framed by blanks, the second a hex
+// digit; the first is the code's own first digit, whatever it is.
+bool CodeFirstByte(const char *line, int lineLen, int pos)
+{
+    if (pos < 0 || pos + 2 > lineLen || (pos > 0 && line[pos - 1] != ' '))
+        return false;
+    if (pos + 2 < lineLen && line[pos + 2] != ' ')
+        return false;
+    unsigned char lo;
+    return line[pos] != ' ' && iAscii_To_UChar(line[pos + 1], &lo) == 1;
+}
+
 // The data bytes that stand whole on the line from pos 3 on.
 int CountLineBytes(const char *text, int len)
 {
     int n = 0;
-    unsigned char b;
-    while (iObdLineByte(text, len, 3 + 3 * n, &b) == 1)
+    while (CodeFirstByte(text, len, 3 + 3 * n))
         ++n;
     return n;
 }
@@ -188,17 +224,29 @@ int iCodeExplain(const char *codes, int maxCodes, char *out, size_t outSize)
     const int len = iObdLineLen(codes);
     for (int i = 0; i < maxCodes; ++i) {
         unsigned char first = 0, second = 0;
-        if (iObdLineByte(codes, len, 6 * i, &first) != 1 ||
-            iObdLineByte(codes, len, 6 * i + 3, &second) != 1)
+        if (!CodeFirstByte(codes, len, 6 * i) || iObdLineByte(codes, len, 6 * i + 3, &second) != 1)
             break;
-        if (first == 0 && second == 0)
-            break;  // the end of the list (P0000 is no code)
-        char code[8];
-        std::snprintf(code, sizeof code, "%s%X%02X", kCodePrefix[first >> 4], first & 0x0F,
-                      second);
+        char code[32];
+        if (iAscii_To_UChar(codes[6 * i], nullptr) == 1) {
+            iObdLineByte(codes, len, 6 * i, &first);
+            if (first == 0 && second == 0)
+                break;  // the end of the list (P0000 is no code)
+            std::snprintf(code, sizeof code, "%s%X%02X", kCodePrefix[first >> 4], first & 0x0F,
+                          second);
+        } else {
+            // A first digit that names no code letter; the codes after it still count.
+            unsigned char lo = 0;
+            iAscii_To_UChar(codes[6 * i + 1], &lo);
+            std::snprintf(code, sizeof code, "%s%X%02X", kCodeUndefinedPrefix, lo, second);
+        }
         Append(out, outSize, code);
         char line[kExplainLine];
-        if (iFindCodeExplain(code, line, sizeof line) == 1) {
+        // One read tells of a missing file once, not once per code.
+        const bool tell = !(gReply.open && gReply.fileTold);
+        const int found = ObdLookupCode(code, line, sizeof line, tell);
+        if (found == -1 && gReply.open)
+            gReply.fileTold = true;
+        if (found == 1) {
             AppendLine(line);
         } else {
             char undefined[kExplainLine];
@@ -207,4 +255,18 @@ int iCodeExplain(const char *codes, int maxCodes, char *out, size_t outSize)
         }
     }
     return 1;
+}
+
+void ObdReplyBegin(void)
+{
+    gReply = Reply();
+    gReply.open = true;
+}
+
+void ObdReplyEnd(void)
+{
+    const Reply done = gReply;
+    gReply = Reply();
+    if (done.status)
+        ShowStatus(done.lamp, done.count);
 }

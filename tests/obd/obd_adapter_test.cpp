@@ -1,9 +1,10 @@
 // The OBD page of the real program against the fake adapter on a
 // pseudo-terminal: connect, the order of the requests, answers that come in
-// pieces or late, Read and Clear, an adapter that stays silent, and
-// disconnect.
+// pieces or late, line noise, CAN lines and several control units, Read and
+// Clear, an adapter that stays silent, and disconnect.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -72,14 +73,16 @@ protected:
     }
     // Serves the program until the adapter has answered n requests for text
     // and the program has sent the one after the last of them (so it has
-    // read that answer); records each value OBD_MAP took meanwhile.
-    bool RunUntilAnswered(const std::string &text, size_t n, std::vector<double> *mapSeen)
+    // read that answer); records each value control (OBD_MAP unless named)
+    // took meanwhile.
+    bool RunUntilAnswered(const std::string &text, size_t n, std::vector<double> *seen,
+                          int control = OBD_MAP)
     {
         return shelltest::RunUntil(
             [&] {
-                double map = Num(iEobdPl, OBD_MAP);
-                if (mapSeen != nullptr && (mapSeen->empty() || mapSeen->back() != map))
-                    mapSeen->push_back(map);
+                double value = Num(iEobdPl, control);
+                if (seen != nullptr && (seen->empty() || seen->back() != value))
+                    seen->push_back(value);
                 std::vector<std::string> r = Requests();
                 size_t seen = 0;
                 for (size_t i = 0; i < r.size(); ++i)
@@ -219,8 +222,8 @@ TEST_F(ObdAdapter, ClearIsReportedOnceAndTheStatusFollows)
     ASSERT_TRUE(RunUntilAnswered("0101", 3, nullptr));
     EXPECT_EQ(PopupMessages(), (std::vector<std::string>{"故障码清除成功!"}));
     EXPECT_TRUE(obd.codes().empty());
-    // The click emptied the box; the status of both control units follows.
-    EXPECT_EQ(CodeBoxLines(), (std::vector<std::string>{kGood, "", kGood, ""}));
+    // The click emptied the box; the status of both control units follows, told once.
+    EXPECT_EQ(CodeBoxLines(), (std::vector<std::string>{kGood, ""}));
     int mil = 1;
     GetCtrlVal(iEobdPl, OBD_MIL_LED, &mil);
     EXPECT_EQ(mil, 0);
@@ -229,7 +232,57 @@ TEST_F(ObdAdapter, ClearIsReportedOnceAndTheStatusFollows)
     ASSERT_EQ(UiInputClick(iEobdPl, OBD_READ_CODES), 0);
     ASSERT_TRUE(RunUntilAnswered("03", 2, nullptr));
     ASSERT_TRUE(RunUntilAnswered("0101", 4, nullptr));
-    EXPECT_EQ(CodeBoxLines(), (std::vector<std::string>{kGood, "", kGood, ""}));
+    EXPECT_EQ(CodeBoxLines(), (std::vector<std::string>{kGood, ""}));
+}
+
+TEST_F(ObdAdapter, EveryCodeAndTheLampReachThePageWhateverFormTheCarAnswersIn)
+{
+    struct Car {
+        const char *name;
+        std::function<void(FakeObd &)> set;
+    };
+    const Car cars[] = {
+        {"line noise before half of the answers", [](FakeObd &o) { o.setNoise("Z\xffG\xfe", 2); }},
+        {"CAN, the codes over numbered lines", [](FakeObd &o) { o.setCanForm(true); }},
+        {"two units taking turns, CAN with headers",
+         [](FakeObd &o) {
+             o.setCanForm(true);
+             o.setHeaders(true);
+             o.setEcus(2);
+             o.setTakeTurns(true);
+         }},
+    };
+    const char kFiveCodes[] = "系统有:005个故障码!";
+    const std::vector<std::string> lines = {
+        kFiveCodes, "", kP0133, "P1000 OBD系统准备测试未完成", "P0420 催化器效率低于阈值(第1排)",
+        kB2123, "U0010 CAN总线故障", kFiveCodes, ""};
+    for (const Car &car : cars) {
+        SCOPED_TRACE(car.name);
+        ResetObd();
+        UseCodeFile("codes_gbk_crlf.txt");
+        obd.stop();
+        obd.setNoise("", 1);
+        obd.setCanForm(false);
+        obd.setHeaders(false);
+        obd.setEcus(1);
+        obd.setTakeTurns(false);
+        car.set(obd);
+        obd.setCodes({FakeObd::Code("P0133"), FakeObd::Code("P1000"), FakeObd::Code("P0420"),
+                      FakeObd::Code("B2123"), FakeObd::Code("U0010")});
+        StartAdapter();
+        SetCtrlVal(iEobdPl, OBD_RPM, 0);
+        Connect(kObdCom);
+        std::vector<double> rpmSeen;
+        ASSERT_TRUE(RunUntilAnswered("010C", 3, &rpmSeen, OBD_RPM));
+        EXPECT_EQ(CodeBoxLines(), lines);
+        int mil = 0;
+        GetCtrlVal(iEobdPl, OBD_MIL_LED, &mil);
+        EXPECT_EQ(mil, 1);
+        EXPECT_TRUE(PopupMessages().empty());
+        // The engine's speed; the gearbox's (1724) never takes its place.
+        EXPECT_EQ(rpmSeen, (std::vector<double>{0, 1726}));
+        EXPECT_DOUBLE_EQ(Num(iEobdPl, OBD_MAP), 33);
+    }
 }
 
 TEST_F(ObdAdapter, SilentAdapterIsGivenUpAfterEachWait)

@@ -1,7 +1,7 @@
 // The trouble-code file as the field's files are (GBK, CR LF) and in UTF-8
 // with CR LF or LF alone: every fixture gives the same lines; a code counts
 // only at a line's start; a file that cannot be loaded, or is too large, is
-// reported at each lookup and never read in part.
+// reported at each lookup (once in a read of the codes) and never read in part.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -78,7 +78,7 @@ TEST_F(CodeFile, BytesThatAreNoGbkShowAsQuestionMarks)
     EXPECT_STREQ(out, "P0133 氧?0x?y");
 }
 
-TEST_F(CodeFile, AMissingFileIsReportedAtEveryLookup)
+TEST_F(CodeFile, AMissingFileIsReportedAtEveryLookupAndOncePerRead)
 {
     UseNoCodeFile();
     char out[64] = "unchanged";
@@ -87,13 +87,17 @@ TEST_F(CodeFile, AMissingFileIsReportedAtEveryLookup)
     EXPECT_STREQ(out, "unchanged");
     EXPECT_EQ(PopupMessages(), (std::vector<std::string>(2, "PID解析库加载失败!")));
 
-    // A mode 03 answer still shows each code, with the ending of an unexplained one.
+    // A read still shows each code, with the ending of an unexplained one, and
+    // tells of the file once however many codes and lines it has.
     ResetObd();
-    iOBDRxData("43 01 33 A1 23 00 00 \r\r>", 0);
+    const char kRead[] = "43 01 33 A1 23 C0 10 \r43 10 00 00 00 00 00 \r\r>";
+    iOBDRxData(kRead, 0);
     EXPECT_EQ(CodeBoxLines(), (std::vector<std::string>{
-                                  "P0133:====>未定义故障解析!",
-                                  "B2123:====>未定义故障解析!"}));
-    EXPECT_EQ(PopupMessages().size(), 2u);
+                                  "P0133:====>未定义故障解析!", "B2123:====>未定义故障解析!",
+                                  "U0010:====>未定义故障解析!", "P1000:====>未定义故障解析!"}));
+    EXPECT_EQ(PopupMessages(), (std::vector<std::string>{"PID解析库加载失败!"}));
+    iOBDRxData(kRead, 0);
+    EXPECT_EQ(PopupMessages(), (std::vector<std::string>(2, "PID解析库加载失败!")));
 }
 
 TEST_F(CodeFile, AFileOverTheCapIsNotLoadedAtAll)

@@ -64,10 +64,18 @@ const Case kMode01[] = {
     {"no trouble code", 2, "41 01 00 07 65 04 \r\r>", 1, {.mil = 0, .lines = {kGood, ""}}},
     {"NO DATA", 6, "010B\rNO DATA\r\r>", -3, {}},
     {"unknown request", 6, "010B\r?\r\r>", -3, {}},
-    {"two control units, each decoded", 2, "41 01 81 07 65 04 \r41 01 00 04 00 00 \r\r>", 1,
-     {.mil = 0, .lines = {"系统有:001个故障码!", "", kGood, ""}}},
-    {"two control units, the last speed stays", 5, "41 0C 1A F8 \r41 0C 0F A0 \r\r>", 1,
-     {.rpm = 1000}},
+    {"adapter text run into the answer", 5, "010C\r#~41 0C 1A F8 \r\r>", 1, {.rpm = 1726}},
+    {"bus init run into the answer", 5, "010C\rBUS INIT: ...OK41 0C 1A F8 \r\r>", 1,
+     {.rpm = 1726}},
+    {"CAN header", 5, "7E8 04 41 0C 1A F8 \r\r>", 1, {.rpm = 1726}},
+    {"CAN 29-bit header", 5, "18 DA F1 10 04 41 0C 1A F8 \r\r>", 1, {.rpm = 1726}},
+    {"three-byte header whose first byte is 41", 5, "41 6B 10 41 0C 1A F8 C3 \r\r>", 1,
+     {.rpm = 1726}},
+    {"control units: the lamp of any, the codes of all", 2,
+     "41 01 85 07 65 04 \r41 01 02 07 65 04 \r41 01 00 04 00 00 \r\r>", 1,
+     {.mil = 1, .lines = {"系统有:007个故障码!", ""}}},
+    {"two control units, the first one's speed", 5, "41 0C 1A F8 \r41 0C 0F A0 \r\r>", 1,
+     {.rpm = 1726}},
     {"speed without its second byte", 5, "41 0C 1A \r\r>", 1, {}},
     {"trim without its byte", 3, "41 06 \r\r>", 1, {}},
     {"line cut short, next line not read", 5, "41 0C 1A\r0F A0 \r\r>", 1, {}},
@@ -130,7 +138,13 @@ struct CodesCase {
     const char *name;
     const char *rx;
     std::vector<std::string> lines;
+    std::vector<std::string> popups = {};
 };
+
+const char kP0301[] = "P0301 第1缸检测到失火";
+const char kP0420[] = "P0420 催化器效率低于阈值(第1排)";
+const std::vector<std::string> kFive = {kP0133, kP1000, kP0420, kB2123, kU0010};
+const std::vector<std::string> kUnreadable = {"故障码读取失败!"};
 
 const CodesCase kMode03[] = {
     {"one code", "03\r43 01 33 00 00 00 00 \r\r>", {kP0133}},
@@ -142,7 +156,22 @@ const CodesCase kMode03[] = {
     {"two control units", "43 01 33 00 00 00 00 \r43 00 00 00 00 00 00 \r\r>", {kP0133}},
     {"more codes on a second line", "43 01 33 A1 23 C0 10 \r43 10 00 00 00 00 00 \r\r>",
      {kP0133, kB2123, kU0010, kP1000}},
-    {"a code cut short", "43 01 33 A1 2\r\r>", {kP0133}},
+    {"a code cut short", "43 01 33 A1 2\r\r>", {kP0133}, kUnreadable},
+    {"line noise before the answer", "03\rZ\xffG\xfe" "43 01 33 10 00 04 20 \r43 A1 23 C0 10 00 00 \r\r>",
+     kFive},
+    {"a first digit that is no hex digit", "43 G1 33 01 33 00 00 \r\r>",
+     {"No Define error code:133:====>未定义故障解析!", kP0133}},
+    {"three-byte header, checksum dropped", "48 6B 10 43 03 01 01 33 00 00 3E \r\r>",
+     {kP0301, kP0133}},
+    {"CAN header", "7E8 06 43 02 01 33 10 00 \r\r>", {kP0133, kP1000}},
+    {"CAN over numbered lines", "03\r00C \r0: 43 05 01 33 10 00 \r1: 04 20 A1 23 C0 10 00 \r\r>",
+     kFive},
+    {"line noise before a numbered line", "00C \r0: 43 05 01 33 10 00 \r#~1: 04 20 A1 23 C0 10 00 \r\r>",
+     kFive},
+    {"CAN frames with headers, another unit between them",
+     "7E8 10 0C 43 05 01 33 10 00 \r7E9 02 43 00 \r7E8 21 04 20 A1 23 C0 10 00 \r\r>", kFive},
+    {"a numbered line missing", "00C \r0: 43 05 01 33 10 00 \r\r>", {}, kUnreadable},
+    {"the car has no list to give", "03\rNO DATA\r\r>", {}},
     {"CAN form, one code", "43 01 01 33 \r\r>", {kP0133}},
     {"CAN form, two codes", "43 02 10 00 01 33 \r\r>", {kP1000, kP0133}},
     {"CAN form, no code", "43 00 \r\r>", {}},
@@ -150,15 +179,15 @@ const CodesCase kMode03[] = {
     {"no prompt yet", "43 01 33 00 00 00 00 \r", {}},
 };
 
-TEST_F(ObdDecode, Mode03CodesAreExplainedFromTheFile)
+TEST_F(ObdDecode, Mode03CodesAreExplainedFromTheFileAndAGapIsTold)
 {
     for (const CodesCase &c : kMode03) {
         SCOPED_TRACE(c.name);
-        ResetTextBox(iEobdPl, OBD_CODE_BOX, "");
+        ResetObd();
         UseCodeFile("codes_gbk_crlf.txt");
         iOBDRxData(c.rx, 0);
         EXPECT_EQ(CodeBoxLines(), c.lines);
-        EXPECT_TRUE(PopupMessages().empty());
+        EXPECT_EQ(PopupMessages(), c.popups);
     }
 }
 

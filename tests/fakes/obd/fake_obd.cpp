@@ -33,6 +33,14 @@ std::string Hex(uint8_t b)
     return s;
 }
 
+// The 11-bit CAN identifier of a unit's answers, as the adapter shows it.
+std::string CanId(int ecu)
+{
+    char s[8];
+    std::snprintf(s, sizeof s, "%03X ", 0x7E8 + ecu);
+    return s;
+}
+
 bool AllHex(const std::string &s)
 {
     for (char c : s)
@@ -82,6 +90,13 @@ void FakeObd::setEcus(int n)
     ecus_ = n < 1 ? 1 : n > kMaxEcus ? kMaxEcus : n;
 }
 
+void FakeObd::setNoise(const std::string &text, int every)
+{
+    std::lock_guard<std::mutex> lk(mx_);
+    noise_ = text;
+    noiseEvery_ = every < 1 ? 1 : every;
+}
+
 void FakeObd::setPid(uint8_t pid, const std::vector<uint8_t> &bytes, int ecu)
 {
     std::lock_guard<std::mutex> lk(mx_);
@@ -110,6 +125,8 @@ bool FakeObd::start(int comNumber, const std::string &linkPath)
         log_.clear();
         raw_.clear();
         counts_.clear();
+        turns_.clear();
+        messages_ = 0;
     }
     searched_ = false;
     answersDone_ = 0;
@@ -203,6 +220,68 @@ void FakeObd::schedule(const std::string &text, double at, bool whole)
     }
 }
 
+std::vector<int> FakeObd::order(unsigned request)
+{
+    std::vector<int> units;
+    const int first =
+        takeTurns_ ? static_cast<int>(turns_[request]++ % static_cast<unsigned>(ecus_)) : 0;
+    for (int k = 0; k < ecus_; ++k)
+        units.push_back((first + k) % ecus_);
+    return units;
+}
+
+std::string FakeObd::message(int ecu, const std::vector<uint8_t> &bytes)
+{
+    std::string text;
+    const bool headers = headers_.load();
+    const size_t size = bytes.size();
+    if (!canForm_) {
+        // Priority, the tester's address, the unit's; the bytes; their sum.
+        std::vector<uint8_t> frame;
+        if (headers)
+            frame = {0x48, 0x6B, static_cast<uint8_t>(0x10 + ecu)};
+        frame.insert(frame.end(), bytes.begin(), bytes.end());
+        uint8_t sum = 0;
+        for (uint8_t b : frame) {
+            text += Hex(b);
+            sum = static_cast<uint8_t>(sum + b);
+        }
+        if (headers)
+            text += Hex(sum);
+        text += "\r";
+    } else if (size <= 7) {
+        if (headers)
+            text += CanId(ecu) + Hex(static_cast<uint8_t>(size));
+        for (uint8_t b : bytes)
+            text += Hex(b);
+        text += "\r";
+    } else {
+        // Six bytes in the first frame, seven in each after it, the last padded.
+        char line[32];
+        if (!headers) {
+            std::snprintf(line, sizeof line, "%03zX\r", size);
+            text += line;
+        }
+        for (size_t i = 0, k = 0; i < size; ++k) {
+            if (headers) {
+                text += CanId(ecu);
+                text += k == 0 ? Hex(static_cast<uint8_t>(0x10 | size >> 8)) +
+                                     Hex(static_cast<uint8_t>(size))
+                               : Hex(static_cast<uint8_t>(0x20 | (k & 0x0F)));
+            } else {
+                std::snprintf(line, sizeof line, "%zX: ", k & 0x0F);
+                text += line;
+            }
+            for (size_t j = 0; j < (k == 0 ? 6u : 7u); ++j, ++i)
+                text += Hex(i < size ? bytes[i] : 0);
+            text += "\r";
+        }
+    }
+    if (!noise_.empty() && ++messages_ % static_cast<unsigned>(noiseEvery_) == 0)
+        text.insert(0, noise_);
+    return text;
+}
+
 std::string FakeObd::mode01(uint8_t pid)
 {
     std::lock_guard<std::mutex> lk(mx_);
@@ -210,7 +289,7 @@ std::string FakeObd::mode01(uint8_t pid)
     unsigned count = 0;
     if (countingPid_.load() == pid)
         count = ++counts_[pid];
-    for (int e = 0; e < ecus_; ++e) {
+    for (int e : order(0x0100u | pid)) {
         auto it = pids_[e].find(pid);
         if (it == pids_[e].end() || it->second.empty())
             continue;
@@ -221,10 +300,8 @@ std::string FakeObd::mode01(uint8_t pid)
         }
         if (count > 0)
             bytes[0] = static_cast<uint8_t>(count);
-        text += "41 " + Hex(pid);
-        for (uint8_t b : bytes)
-            text += Hex(b);
-        text += "\r";
+        bytes.insert(bytes.begin(), {0x41, pid});
+        text += message(e, bytes);
     }
     return text.empty() ? "NO DATA\r" : text;
 }
@@ -233,24 +310,25 @@ std::string FakeObd::mode03()
 {
     std::lock_guard<std::mutex> lk(mx_);
     std::string text;
-    for (int e = 0; e < ecus_; ++e) {
+    for (int e : order(0x0300u)) {
         const std::vector<uint16_t> none;
         const std::vector<uint16_t> &codes = e == 0 ? codes_ : none;
+        std::vector<uint8_t> bytes = {0x43};
         if (canForm_) {
-            text += "43 " + Hex(static_cast<uint8_t>(codes.size()));
+            bytes.push_back(static_cast<uint8_t>(codes.size()));
             for (uint16_t c : codes)
-                text += Hex(static_cast<uint8_t>(c >> 8)) + Hex(static_cast<uint8_t>(c));
-            text += "\r";
+                bytes.insert(bytes.end(), {static_cast<uint8_t>(c >> 8), static_cast<uint8_t>(c)});
+            text += message(e, bytes);
             continue;
         }
         size_t i = 0;
         do {
-            text += "43 ";
+            bytes.resize(1);
             for (size_t k = 0; k < 3; ++k, ++i) {
                 uint16_t c = i < codes.size() ? codes[i] : 0;
-                text += Hex(static_cast<uint8_t>(c >> 8)) + Hex(static_cast<uint8_t>(c));
+                bytes.insert(bytes.end(), {static_cast<uint8_t>(c >> 8), static_cast<uint8_t>(c)});
             }
-            text += "\r";
+            text += message(e, bytes);
         } while (i < codes.size());
     }
     return text;
@@ -261,8 +339,8 @@ std::string FakeObd::mode04()
     std::lock_guard<std::mutex> lk(mx_);
     codes_.clear();
     std::string text;
-    for (int e = 0; e < ecus_; ++e)
-        text += "44 \r";
+    for (int e : order(0x0400u))
+        text += message(e, {0x44});
     return text;
 }
 

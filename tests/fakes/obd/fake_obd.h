@@ -2,7 +2,8 @@
 // hexadecimal text ending in CR (LF ignored), echoes them, and answers mode
 // 01, 03 and 04 for one or several control units of a car, each byte as two
 // upper-case digits and a blank, every answer ended by an empty line and the
-// prompt ">". Its first request searches the protocol ("SEARCHING...");
+// prompt ">"; with CAN or the older protocols' forms, headers on or off, and
+// line noise before its messages if asked. Its first request searches the protocol ("SEARCHING...");
 // unsupported PIDs give "NO DATA", unknown requests "?". A character that
 // arrives before the prompt aborts the answer under way ("STOPPED"), as real
 // adapters do. Knobs make it late, silent, or write its answers in pieces;
@@ -65,11 +66,25 @@ public:
     void resetSearch() { searched_ = false; }
     // Each answer in pieces of about equal length, gapMs apart (1: whole).
     void setPieces(int pieces, int gapMs) { pieces_ = pieces; gapMs_ = gapMs; }
-    // Number of control units that answer mode 01 and 04 (1..4, default 1);
-    // the trouble codes belong to the first.
+    // Number of control units that answer (1..4, default 1); the trouble
+    // codes belong to the first, which answers first unless they take turns
+    // (each answer to a request then starts one unit further on than the
+    // last answer to it).
     void setEcus(int n);
-    // Mode 03 in the CAN form (a count byte after 43), else six-byte lines.
+    void setTakeTurns(bool on) { takeTurns_ = on; }
+    // CAN: mode 03 with a count byte after 43, and a message of more than
+    // seven bytes over several lines (a byte count, then lines "0:", "1:"
+    // ..., the last padded). Else the older protocols: mode 03 in six-byte
+    // answers, three codes each.
     void setCanForm(bool on) { canForm_ = on; }
+    // Headers on: each CAN frame begins with its unit's identifier (7E8 on)
+    // and its first byte (single frame with its length, or first and
+    // consecutive frames in place of the numbered lines); each answer of the
+    // older protocols with 48 6B 10+unit and ends with a checksum.
+    void setHeaders(bool on) { headers_ = on; }
+    // Line noise or adapter text written right before every every-th
+    // message's first line; "" none.
+    void setNoise(const std::string &text, int every = 1);
     // Data bytes of a mode 01 PID for one control unit; an empty list makes
     // that unit give no answer to it ("NO DATA" when none answers).
     void setPid(uint8_t pid, const std::vector<uint8_t> &bytes, int ecu = 0);
@@ -107,6 +122,11 @@ private:
     void onByte(uint8_t b, double now);
     void onRequest(const std::string &line, double now);
     std::string answer(const std::string &request);
+    // The units in the order they answer request (mode << 8 | PID) this
+    // time. mx_ held.
+    std::vector<int> order(unsigned request);
+    // The lines of one message of unit ecu, as the adapter shows them. mx_ held.
+    std::string message(int ecu, const std::vector<uint8_t> &bytes);
     std::string mode01(uint8_t pid);
     std::string mode03();
     std::string mode04();
@@ -125,6 +145,8 @@ private:
     std::atomic<int> pieces_{1};
     std::atomic<int> gapMs_{0};
     std::atomic<bool> canForm_{false};
+    std::atomic<bool> headers_{false};
+    std::atomic<bool> takeTurns_{false};
     std::atomic<int> countingPid_{-1};
     std::atomic<uint64_t> answersDone_{0};
     std::atomic<uint64_t> answersStopped_{0};
@@ -132,6 +154,10 @@ private:
     mutable std::mutex mx_;  // everything below
     mutable std::condition_variable logCv_;
     int ecus_ = 1;
+    std::map<unsigned, unsigned> turns_;  // answers given to each request
+    std::string noise_;
+    int noiseEvery_ = 1;
+    unsigned messages_ = 0;
     std::map<uint8_t, std::vector<uint8_t>> pids_[4];
     std::map<uint8_t, unsigned> counts_;
     std::vector<uint16_t> codes_;

@@ -6,7 +6,7 @@
 //   ZORV_COM5=/path/to/link Zorv-IV
 //
 // Knobs: --silent --no-echo --delay-ms N --search-ms N --pieces N --gap-ms N
-// --ecus N --can --codes P0133,B2123
+// --ecus N --turns --can --headers --noise TEXT --noise-every N --codes P0133,B2123
 #include "tests/fakes/obd/fake_obd.h"
 
 #include <cerrno>
@@ -30,7 +30,8 @@ void Usage()
     std::fprintf(stderr,
                  "usage: zorv-fake-obd --pty-link PATH [--log FILE|-] [--silent] [--no-echo]\n"
                  "       [--delay-ms N] [--search-ms N] [--pieces N] [--gap-ms N] [--ecus N]\n"
-                 "       [--can] [--codes P0133,B2123]\n");
+                 "       [--turns] [--can] [--headers] [--noise TEXT] [--noise-every N]\n"
+                 "       [--codes P0133,B2123]\n");
 }
 
 }  // namespace
@@ -39,7 +40,8 @@ int main(int argc, char **argv)
 {
     std::string link, logPath;
     zorvtest::FakeObd obd;
-    int pieces = 1, gapMs = 0;
+    int pieces = 1, gapMs = 0, noiseEvery = 1;
+    std::string noise;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         bool more = i + 1 < argc;
@@ -61,8 +63,16 @@ int main(int argc, char **argv)
             gapMs = std::atoi(argv[++i]);
         } else if (a == "--ecus" && more) {
             obd.setEcus(std::atoi(argv[++i]));
+        } else if (a == "--turns") {
+            obd.setTakeTurns(true);
         } else if (a == "--can") {
             obd.setCanForm(true);
+        } else if (a == "--headers") {
+            obd.setHeaders(true);
+        } else if (a == "--noise" && more) {
+            noise = argv[++i];
+        } else if (a == "--noise-every" && more) {
+            noiseEvery = std::atoi(argv[++i]);
         } else if (a == "--codes" && more) {
             std::vector<uint16_t> codes;
             std::stringstream list(argv[++i]);
@@ -85,6 +95,7 @@ int main(int argc, char **argv)
         return 2;
     }
     obd.setPieces(pieces, gapMs);
+    obd.setNoise(noise, noiseEvery);
 
     FILE *log = nullptr;
     if (logPath == "-") {
