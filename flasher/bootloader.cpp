@@ -1,23 +1,8 @@
-// Bootloader commands that are not row writes: identification, the -p and -e
-// dumps, and what a family means for rows and configuration groups.
+// Bootloader commands that are not row writes: identification and the -p and
+// -e dumps.
 #include "flasher/flasher.h"
 
 #include <cctype>
-
-unsigned FamilyRowSize(int family)
-{
-    return family == FAMILY_ROW32 ? 32 : 512;
-}
-
-bool FamilyHasEeprom(int family)
-{
-    return family != dsPIC33F && family != PIC24H;
-}
-
-unsigned FamilyConfigGroups(int family)
-{
-    return family == FAMILY_ROW32 ? kConfigRows - 1 : kConfigRows;
-}
 
 const DeviceInfo *FindDevice(uint16_t deviceId, uint16_t processorId)
 {

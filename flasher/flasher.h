@@ -25,6 +25,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "platform/hex/hex.h"
 #include "platform/serial/serial.h"
 
 // ---- console, reports and timing ----
@@ -141,18 +142,9 @@ enum BootloaderCode : uint8_t {
 constexpr int kReadIdReplyBytes = 8;
 constexpr int kEepromBlockBytes = 32;
 
-enum DeviceFamily : int {
-    FAMILY_ROW32 = 0,
-    dsPIC33F = 1,
-    PIC24H = 2,
-    FAMILY_ROW512_EE = 3,
-};
-
-// Instructions per program row.
-unsigned FamilyRowSize(int family);
-bool FamilyHasEeprom(int family);
-// Configuration groups written: 7 for FAMILY_ROW32, else 8.
-unsigned FamilyConfigGroups(int family);
+// The families (DeviceFamily) and what each means for rows and configuration
+// groups live with the HEX reader (platform/hex/hex.h), which the firmware
+// update of Zorv-IV shares.
 
 struct DeviceInfo {
     const char *pDeviceName;
@@ -184,15 +176,6 @@ enum RowType : uint32_t {
     MEM_EEPROM = 1,
     MEM_CONFIG = 2,
 };
-
-constexpr unsigned kProgramRows = 1536;
-constexpr unsigned kEepromRows = 128;
-constexpr unsigned kConfigRows = 8;
-constexpr unsigned kRowCount = kProgramRows + kEepromRows + kConfigRows;
-constexpr uint32_t kProgramBase = 0x000000;
-constexpr uint32_t kEepromBase = 0x7FF000;
-constexpr uint32_t kConfigBase = 0xF80000;
-constexpr unsigned kEepromRowWords = 16;
 
 // One row of the image: its words by word address (HEX byte address / 2), and
 // the bytes its bootloader command carries.
@@ -232,10 +215,9 @@ std::vector<MemRow> MakeRowSet(int family);
 // FAMILY_ROW32.
 MemRow *FindRow(std::vector<MemRow> &rows, int family, uint32_t address);
 
-// Reads and checks the whole HEX file into the rows: start code, hex digits,
-// line length against the byte count, checksum, record type (00, 01, 04 only),
-// one end-of-file record with nothing but blank lines after it, and every data
-// byte inside a row of this device. A fault is reported with its line number.
+// Reads and checks the whole HEX file into the rows with the shared reader
+// (HexReadFile: every record whole, one end-of-file record), every data byte
+// inside a row of this device. A fault is reported with its line number.
 // 0 or kFlasherFailed; on failure the rows are not to be sent.
 int ReadHexFile(FILE *hexFile, std::vector<MemRow> &rows, int family);
 

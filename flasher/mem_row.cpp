@@ -176,20 +176,8 @@ std::vector<MemRow> MakeRowSet(int family)
     return rows;
 }
 
-// The rows do not overlap, so the first row in the set order that takes an
-// address is found by arithmetic rather than by asking each row.
 MemRow *FindRow(std::vector<MemRow> &rows, int family, uint32_t address)
 {
-    if (rows.size() != kRowCount)
-        return nullptr;
-    const uint32_t programSpan = FamilyRowSize(family) * 2;
-    if (address >= kProgramBase && address - kProgramBase < kProgramRows * programSpan)
-        return &rows[(address - kProgramBase) / programSpan];
-    if (address >= kEepromBase && address - kEepromBase < kEepromRows * 32)
-        return FamilyHasEeprom(family) ? &rows[kProgramRows + (address - kEepromBase) / 32] : nullptr;
-    if (address >= kConfigBase && address - kConfigBase < kConfigRows * 2) {
-        const uint32_t n = (address - kConfigBase) / 2;
-        return n < FamilyConfigGroups(family) ? &rows[kProgramRows + kEepromRows + n] : nullptr;
-    }
-    return nullptr;
+    const int index = FamilyRowIndex(family, address);
+    return rows.size() == kRowCount && index >= 0 ? &rows[static_cast<size_t>(index)] : nullptr;
 }

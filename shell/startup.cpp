@@ -250,6 +250,10 @@ int ShellStartUp(int argc, char **argv, ZorvViewStarter startView)
     // The link lies below the decoder: it is given the decoder's entry.
     LinkSetReplyHandler(CommandExplain);
 
+    // The private temporary folder is made now: making it clears what runs
+    // that were killed left behind (a download's plain firmware image).
+    ZorvTempDir();
+
     // Zorv-IV.ini may point COM numbers at other devices (ZORV_COMn still wins).
     const ZorvSettings &settings = ZorvSettingsGet();
     for (int n = 1; n <= ZORV_SETTINGS_MAX_COM; ++n)

@@ -1,48 +1,20 @@
 // The firmware file: read whole, descrambled with its key block and the mask
-// byte, checked to start as Intel HEX and written as the plain HEX file that
-// Tervane reads.
+// byte, checked whole by the HEX reader that Tervane reads it with, and
+// written as the plain HEX file. A wrong mask or key fails the first line.
 #include "update/update.h"
 
+#include "platform/hex/hex.h"
 #include "platform/sys/sys.h"
 
 #include <vector>
 
 namespace {
 
-int HexDigit(unsigned char c)
+// Refuses a byte at an address where no device family has memory: such a
+// file cannot be written whatever the ECU's microcontroller is.
+bool SomeFamilyTakes(void *, uint64_t byteAddress, uint8_t)
 {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-}
-
-// The byte written as two hex digits at text[at], or -1.
-int HexByte(const unsigned char *text, int n, int at)
-{
-    if (at + 1 >= n) return -1;
-    int hi = HexDigit(text[at]), lo = HexDigit(text[at + 1]);
-    return hi < 0 || lo < 0 ? -1 : hi * 16 + lo;
-}
-
-// True when the image opens with one whole Intel HEX record: ':', byte
-// count, address, type 00..05, data and a checksum that sums to zero, then a
-// line end or the image's end. A wrong mask or key cannot pass this.
-bool StartsAsIntelHex(const unsigned char *image, int n)
-{
-    if (n < 11 || image[0] != ':') return false;
-    int count = HexByte(image, n, 1);
-    if (count < 0) return false;
-    int sum = 0;
-    for (int i = 0; i < count + 5; ++i) {
-        int b = HexByte(image, n, 1 + 2 * i);
-        if (b < 0) return false;
-        if (i == 3 && b > 5) return false;
-        sum += b;
-    }
-    if ((sum & 0xFF) != 0) return false;
-    int end = 1 + 2 * (count + 5);
-    return end == n || image[end] == '\r' || image[end] == '\n';
+    return byteAddress / 2 <= UINT32_MAX && AnyFamilyTakes(static_cast<uint32_t>(byteAddress / 2));
 }
 
 }  // namespace
@@ -62,7 +34,10 @@ int iFirmwareImage(unsigned char *buffer, int size, unsigned char mask)
 {
     if (size <= FW_KEY_SIZE) return -1;
     const int n = iFirmwareDescramble(buffer, size, mask);
-    return n > 0 && StartsAsIntelHex(buffer, n) ? n : -1;
+    HexFault fault;
+    return n > 0 && HexReadText(buffer, static_cast<size_t>(n), SomeFamilyTakes, nullptr, &fault) == kHexOk
+               ? n
+               : -1;
 }
 
 int iFirmwareToHexFile(const char *firmwarePath, unsigned char mask, const char *hexPath)

@@ -23,8 +23,10 @@ constexpr int FW_MAX_SIZE = 800000;
 int iFirmwareDescramble(unsigned char *buffer, int size, unsigned char mask);
 
 // The bytes of a firmware file of size bytes descrambled in place: the
-// image's length when the file is more than its key block and the image
-// starts as Intel HEX (a whole first record with a good checksum), else -1.
+// image's length when the file is more than its key block and the image is
+// Intel HEX that Tervane can read (platform/hex: every record whole with a
+// good checksum and a known type, one end-of-file record, every data byte
+// at an address that some device family has), else -1.
 int iFirmwareImage(unsigned char *buffer, int size, unsigned char mask);
 
 // Outcomes of a download (and of turning a firmware file into a HEX file).
@@ -36,8 +38,9 @@ enum UpdateResult {
 
 // Reads the firmware file at firmwarePath whole (more than FW_KEY_SIZE and
 // at most FW_MAX_SIZE bytes), descrambles it with mask and, when the image
-// starts as Intel HEX (a whole first record with a good checksum), writes it
-// to hexPath (replaced whole, or left as it was). UPDATE_RESULT_DONE, or
+// passes the check of iFirmwareImage, writes it to hexPath (replaced whole,
+// or left as it was); the download does this before anything goes to the
+// ECU. UPDATE_RESULT_DONE, or
 // UPDATE_RESULT_FILE_ERROR for any fault, with hexPath untouched.
 int iFirmwareToHexFile(const char *firmwarePath, unsigned char mask, const char *hexPath);
 

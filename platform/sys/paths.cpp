@@ -8,12 +8,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <ftw.h>
 #include <mutex>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 int GetProjectDir(char *dir, std::size_t size)
 {
@@ -146,10 +149,23 @@ std::string ZorvWritablePath(const std::string &name, ZorvPlace place)
 }
 
 // ---- The private temporary folder ----
+//
+// Each run holds an exclusive flock on its folder for as long as it lives;
+// the kernel drops the lock however the run ends (SIGKILL included). A folder
+// of ours that nobody holds locked is therefore a dead run's, and the next
+// run removes it with what it holds (a plain firmware image of a killed
+// download). A folder is made under another name, locked, and only then
+// renamed to the name the sweep looks for, so no sweep ever finds a live
+// run's folder unlocked.
 
 static std::once_flag gTempOnce;
 static char gTempDir[PATH_MAX];
 static pid_t gTempOwner;
+// Only folders of this name are ever swept: runs of older builds, which held
+// no lock, made theirs without ".run".
+static constexpr char kTempPrefix[] = "zorv-iv.run.";
+static constexpr char kTempStaging[] = "zorv-iv.new.";
+constexpr std::size_t kTempSuffix = 6;  // mkdtemp's XXXXXX
 
 static int SysRemoveEntry(const char *path, const struct stat *, int, struct FTW *)
 {
@@ -164,15 +180,71 @@ static void SysRemoveTempDir(void)
     nftw(gTempDir, SysRemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
 }
 
+// The descriptor of the folder name in base, locked, when it is a dead run's:
+// our own folder (not a link) that nobody holds locked; else -1. The lock
+// keeps other sweeps off it until the descriptor is closed.
+static int SysLockDeadRunsDir(int baseFd, const char *name)
+{
+    struct stat st, now;
+    if (fstatat(baseFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(st.st_mode) ||
+        st.st_uid != geteuid())
+        return -1;
+    int fd = openat(baseFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return -1;
+    // Still the folder of that name, not one made anew under it meanwhile.
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0 && fstat(fd, &st) == 0 &&
+        fstatat(baseFd, name, &now, AT_SYMLINK_NOFOLLOW) == 0 && now.st_ino == st.st_ino &&
+        now.st_dev == st.st_dev)
+        return fd;
+    close(fd);
+    return -1;
+}
+
+static void SysSweepDeadTempDirs(const char *base)
+{
+    DIR *d = opendir(base);
+    if (!d) return;
+    std::vector<std::string> dead;
+    std::vector<int> locks;
+    while (struct dirent *e = readdir(d)) {
+        if (strncmp(e->d_name, kTempPrefix, sizeof kTempPrefix - 1) != 0 ||
+            strlen(e->d_name) != sizeof kTempPrefix - 1 + kTempSuffix)
+            continue;
+        const int fd = SysLockDeadRunsDir(dirfd(d), e->d_name);
+        if (fd < 0) continue;
+        dead.push_back(std::string(base) + "/" + e->d_name);
+        locks.push_back(fd);
+    }
+    closedir(d);
+    for (const std::string &dir : dead) nftw(dir.c_str(), SysRemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
+    for (int fd : locks) close(fd);
+}
+
 static void SysMakeTempDir(void)
 {
     const char *base = getenv("TMPDIR");
     if (!base || base[0] != '/') base = "/tmp";
-    char pattern[PATH_MAX];
-    int n = snprintf(pattern, sizeof pattern, "%s/zorv-iv.XXXXXX", base);
-    if (n < 0 || static_cast<std::size_t>(n) >= sizeof pattern) return;
-    if (!mkdtemp(pattern)) return;  // mkdtemp makes it with mode 0700
-    memcpy(gTempDir, pattern, static_cast<std::size_t>(n) + 1);
+    SysSweepDeadTempDirs(base);
+    char staging[PATH_MAX], path[PATH_MAX];
+    int n = snprintf(staging, sizeof staging, "%s/%sXXXXXX", base, kTempStaging);
+    if (n < 0 || static_cast<std::size_t>(n) >= sizeof staging) return;
+    if (!mkdtemp(staging)) return;  // mkdtemp makes it with mode 0700
+    // The descriptor stays open for the life of the process: it holds the lock.
+    int fd = open(staging, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0 || flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (fd >= 0) close(fd);
+        rmdir(staging);
+        return;
+    }
+    n = snprintf(path, sizeof path, "%s/%s%s", base, kTempPrefix, staging + n - kTempSuffix);
+    // A name taken already, or a file system without RENAME_NOREPLACE: the
+    // folder keeps its first name, which no sweep looks at.
+    if (n < 0 || static_cast<std::size_t>(n) >= sizeof path ||
+        renameat2(AT_FDCWD, staging, AT_FDCWD, path, RENAME_NOREPLACE) != 0) {
+        memcpy(path, staging, sizeof staging);
+        n = static_cast<int>(strlen(path));
+    }
+    memcpy(gTempDir, path, static_cast<std::size_t>(n) + 1);
     gTempOwner = getpid();
     atexit(SysRemoveTempDir);
 }

@@ -88,7 +88,10 @@ std::string ZorvWritablePathFrom(const std::string &programDir, const std::strin
 
 // A private folder of this process (mode 0700, made once with mkdtemp under
 // $TMPDIR or /tmp), removed with its content when the process exits. Empty
-// when it cannot be made.
+// when it cannot be made. The process holds a flock on the folder while it
+// lives; the first call removes the folders that dead runs of ours left
+// (killed, so that their exit could not): those that nobody holds locked.
+// Folders of live runs, of other users and of older builds are left alone.
 std::string ZorvTempDir(void);
 // ZorvTempDir() + "/" + name for a plain file name; empty on a bad name.
 std::string ZorvTempPath(const std::string &name);

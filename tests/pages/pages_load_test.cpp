@@ -18,52 +18,6 @@ using namespace pagestest;
 
 namespace {
 
-// The bursts as the ECU must see them: single words (index, address) and
-// runs (first index, count, address), burst by burst.
-struct Step {
-    int first, count;
-    unsigned address;
-    bool run;
-};
-const std::vector<std::vector<Step>> kBursts = {
-    {{0, 1, 0xF004, false}, {1, 1, 0xF006, false}, {2, 1, 0xF00A, false}, {3, 1, 0xF008, false},
-     {4, 1, 0xF2AC, false}, {5, 1, 0xF2A0, false}, {6, 1, 0xF2A2, false}, {7, 1, 0xF00C, false},
-     {8, 1, 0xF00E, false}, {9, 1, 0xF010, false}, {10, 1, 0xF012, false}, {11, 1, 0xF014, false},
-     {12, 1, 0xF016, false}, {13, 1, 0xF018, false}, {14, 1, 0xF01A, false}, {15, 1, 0xF01C, false},
-     {16, 1, 0xF01E, false}},
-    {{17, 1, 0xF022, false}, {18, 1, 0xF024, false}, {19, 1, 0xF026, false}, {20, 1, 0xF028, false},
-     {21, 1, 0xF02A, false}, {22, 1, 0xF030, false}, {23, 1, 0xF02C, false}, {24, 1, 0xF02E, false},
-     {25, 1, 0xF032, false}, {26, 1, 0xF034, false}, {27, 1, 0xF2A6, false}, {28, 1, 0xF2A8, false},
-     {29, 1, 0xF2AE, false}, {30, 1, 0xF2B0, false}, {31, 1, 0xF2B2, false}, {32, 1, 0xF2BE, false}},
-    {{33, 1, 0xF038, false}, {34, 1, 0xF03A, false}, {35, 1, 0xF03C, false}, {36, 1, 0xF03E, false},
-     {37, 1, 0xF040, false}, {38, 1, 0xF042, false}, {39, 1, 0xF2B4, false}, {40, 1, 0xF2BC, false}},
-    {{41, 5, 0xF046, true}, {46, 5, 0xF050, true}, {51, 5, 0xF05A, true}, {56, 1, 0xF20A, false},
-     {57, 1, 0xF20C, false}},
-    {{58, 8, 0xF0F4, true}, {66, 9, 0xF104, true}},
-    {{75, 8, 0xF118, true}, {83, 9, 0xF128, true}},
-    {{92, 15, 0xF210, true}, {107, 15, 0xF22E, true}},
-    {{122, 20, 0xF24E, true}, {142, 20, 0xF276, true}},
-    {{162, 12, 0xF13E, true}, {174, 6, 0xF156, true}},
-    {{180, 72, 0xF162, true}},
-    {{252, 1, 0xF2A4, false}, {253, 1, 0xF1F6, false}},
-};
-
-std::vector<Bytes> BurstFrames(size_t burst, const std::vector<unsigned long long> &file)
-{
-    std::vector<Bytes> frames;
-    for (const Step &s : kBursts[burst]) {
-        if (!s.run) {
-            frames.push_back(WordFrame(s.address, static_cast<unsigned>(file[s.first] & 0xFFFF)));
-            continue;
-        }
-        std::vector<unsigned> values;
-        for (int k = 0; k < s.count; ++k)
-            values.push_back(static_cast<unsigned>(file[s.first + k] & 0xFFFF));
-        frames.push_back(RunFrame(s.address, values));
-    }
-    return frames;
-}
-
 // A car's settings unlike the fake's own: the type "Generic", K.Main with
 // its tenth, full words, and the six zeros.
 std::vector<unsigned long long> CarFile()
@@ -116,9 +70,9 @@ TEST_F(SettingsLoad, AGoodFileGoesInAsTheBurstsAndComesBackByASave)
     const std::vector<zorvtest::FakeEcuFrame> writes = Writes(ecu_, from);
     size_t at = 0;
     double lastOfBurst = 0;
-    for (size_t b = 0; b < kBursts.size(); ++b) {
+    for (size_t b = 0; b < kLoadBursts.size(); ++b) {
         SCOPED_TRACE("burst " + std::to_string(b + 1));
-        const std::vector<Bytes> frames = BurstFrames(b, car);
+        const std::vector<Bytes> frames = LoadBurstFrames(b, car);
         ASSERT_LE(at + frames.size(), writes.size());
         if (b > 0) {
             EXPECT_GE(writes[at].t - lastOfBurst, 1.0) << "the pause before it";
@@ -188,7 +142,7 @@ TEST_F(SettingsLoad, AFileTheEcuDoesNotTakeWholeEndsWithThePartialLoad)
             std::vector<Bytes> expected;
             size_t upTo3 = 0;
             for (size_t b = 0; b < 4; ++b) {
-                for (const Bytes &f : BurstFrames(b, car))
+                for (const Bytes &f : LoadBurstFrames(b, car))
                     expected.push_back(f);
                 if (b == 2)
                     upTo3 = expected.size();

@@ -70,6 +70,19 @@ std::string SettingsText(const std::vector<unsigned long long> &values);
 // The address of settings-record index i.
 unsigned RecordAddress(int index);
 
+// The eleven bursts of a load as the ECU must see them: single words (file
+// index, address) and runs (first index, count, address), burst by burst;
+// and the pause that must follow each burst before the next one.
+struct LoadStep {
+    int first, count;
+    unsigned address;
+    bool run;
+};
+extern const std::vector<std::vector<LoadStep>> kLoadBursts;
+extern const std::vector<double> kLoadPauses;
+// The frames of burst (from 0) for the values of a settings file.
+std::vector<Bytes> LoadBurstFrames(size_t burst, const std::vector<unsigned long long> &file);
+
 // A folder of its own, removed with its content at the end.
 class Scratch {
 public:

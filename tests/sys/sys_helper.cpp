@@ -6,6 +6,7 @@
 //   touch OUT          creates OUT
 //   tempdir OUT        makes the private temporary folder, puts a file in it,
 //                      writes the folder's path to OUT and exits normally
+//   tempdir-stay OUT   the same, then waits until it is killed
 //   settings OUT       writes the settings' source and firmware mask to OUT
 //   say OUT ERR        prints OUT on standard output and ERR on standard error,
 //                      then ends with 0 when standard input is at its end, 3
@@ -79,10 +80,12 @@ int main(int argc, char **argv)
         closedir(d);
         return WriteAll(argv[2], text);
     }
-    if (mode == "tempdir" && argc >= 3) {
+    if ((mode == "tempdir" || mode == "tempdir-stay") && argc >= 3) {
         std::string dir = ZorvTempDir();
         if (dir.empty() || WriteAll(ZorvTempPath("zorv-gas.hex").c_str(), "image") != 0) return 2;
-        return WriteAll(argv[2], dir);
+        if (WriteAll(argv[2], dir) != 0) return 2;
+        while (mode == "tempdir-stay") pause();
+        return 0;
     }
     if (mode == "settings" && argc >= 3) {
         const ZorvSettings &s = ZorvSettingsGet();

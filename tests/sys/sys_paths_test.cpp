@@ -2,8 +2,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <csignal>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -150,6 +152,56 @@ TEST(TempDir, IsRemovedWithItsContentWhenTheProgramExits)
     const std::string made = ReadText(report);
     EXPECT_EQ(made.rfind(dir.path() + "/zorv-iv.", 0), 0u) << made;
     EXPECT_FALSE(fs::exists(made)) << made;
+}
+
+// Starts the helper in a mode with TMPDIR at base; its pid.
+pid_t StartHelper(const char *mode, const std::string &base, const std::string &report)
+{
+    pid_t pid = fork();
+    if (pid == 0) {
+        setenv("TMPDIR", base.c_str(), 1);
+        execl(SYS_HELPER, SYS_HELPER, mode, report.c_str(), static_cast<char *>(nullptr));
+        _exit(127);
+    }
+    return pid;
+}
+
+// The folder a helper reported, once it has.
+std::string ReportedDir(const std::string &report)
+{
+    for (int i = 0; i < 6000 && !fs::exists(report); ++i) usleep(5000);
+    return ReadText(report);
+}
+
+TEST(TempDir, TheNextStartRemovesWhatAKilledRunLeftAndNothingElse)
+{
+    ScratchDir base;
+    const pid_t killed = StartHelper("tempdir-stay", base.path(), base / "killed.txt");
+    const pid_t alive = StartHelper("tempdir-stay", base.path(), base / "alive.txt");
+    ASSERT_GT(killed, 0);
+    ASSERT_GT(alive, 0);
+    const std::string killedDir = ReportedDir(base / "killed.txt");
+    const std::string aliveDir = ReportedDir(base / "alive.txt");
+    ASSERT_FALSE(killedDir.empty());
+    ASSERT_FALSE(aliveDir.empty());
+    kill(killed, SIGKILL);
+    ASSERT_EQ(waitpid(killed, nullptr, 0), killed);
+    ASSERT_TRUE(fs::exists(killedDir + "/zorv-gas.hex")) << "a killed run cannot clear up";
+    // A folder as runs of older builds, which held no lock, named theirs.
+    const std::string unlocked = base / "zorv-iv.Ab12Cd";
+    fs::create_directory(unlocked);
+    systest::WriteText(unlocked + "/zorv-gas.hex", "image");
+
+    const pid_t next = StartHelper("tempdir", base.path(), base / "next.txt");
+    int status = 0;
+    ASSERT_EQ(waitpid(next, &status, 0), next);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_FALSE(fs::exists(killedDir)) << "the killed run's folder with its image";
+    EXPECT_TRUE(fs::exists(aliveDir + "/zorv-gas.hex")) << "a live run's folder is not touched";
+    EXPECT_TRUE(fs::exists(unlocked + "/zorv-gas.hex")) << "nothing proves its run dead";
+
+    kill(alive, SIGKILL);
+    waitpid(alive, nullptr, 0);
 }
 
 }  // namespace

@@ -379,6 +379,18 @@ TEST_F(UpdateDialog, AFaultyFileOrAMissingFlasherTouchesNoEcu)
     fs::copy_file(MakeFirmware(0x400, 0xA5), defaultMask);
     const std::string good = MakeFirmware(0x400, 0x3C);
     flashertest::WriteFile(dir_.path("short.zorv-men"), Bytes(1000, 0x3C));
+    // objcopy's image, damaged at its middle record, and cut before its end
+    // record: both start as good HEX, which the ECU once entered its
+    // bootloader for.
+    const std::string made = dir_.path("objcopy.hex");
+    ASSERT_TRUE(flashertest::ObjcopyHex(dir_, flashertest::RandomImage(0x2000, 9), kImageAddress, made));
+    std::string hex = flashertest::ReadText(made);
+    const size_t endRecord = hex.rfind(":00000001FF");
+    ASSERT_NE(endRecord, std::string::npos);
+    flashertest::WriteFile(dir_.path("cut.zorv-men"), Scramble(hex.substr(0, endRecord), 0x3C, 12));
+    const size_t middle = hex.find('\n', hex.size() / 2) + 1;
+    hex[middle + 9] = hex[middle + 9] == '0' ? '1' : '0';  // a data digit: the checksum no longer fits
+    flashertest::WriteFile(dir_.path("damaged.zorv-men"), Scramble(hex, 0x3C, 13));
     const struct {
         std::string file;
         const char *message;
@@ -386,6 +398,8 @@ TEST_F(UpdateDialog, AFaultyFileOrAMissingFlasherTouchesNoEcu)
         {dir_.path("missing.zorv-men"), "Processing encountered an error, please check to deal with the file! "},
         {dir_.path("short.zorv-men"), "Processing encountered an error, please check to deal with the file! "},
         {defaultMask, "Processing encountered an error, please check to deal with the file! "},
+        {dir_.path("damaged.zorv-men"), "Processing encountered an error, please check to deal with the file! "},
+        {dir_.path("cut.zorv-men"), "Processing encountered an error, please check to deal with the file! "},
         {dir_.path(""), "Processing encountered an error, please check to deal with the file! "},
     };
     for (const auto &c : cases) {

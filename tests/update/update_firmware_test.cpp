@@ -95,12 +95,12 @@ TEST(FirmwareDescramble, SizesAtTheLimits)
     EXPECT_EQ(iFirmwareDescramble(nullptr, 2000, kMask), -1);
 }
 
-// A HEX image: its records, then padding that the check does not read.
+// A HEX image: its records, then blank lines as padding.
 std::string HexImage(size_t size)
 {
-    std::string text = flashertest::HexRecord(0x04, 0, {0x00, 0x00}) + "\n" +
-                       flashertest::HexRecord(0x00, 0x0800, {1, 2, 3, 0}) + "\n" +
-                       flashertest::HexRecord(0x01, 0, {}) + "\n";
+    std::string text = flashertest::HexRecord(0x04, 0, {0x00, 0x00}) +
+                       flashertest::HexRecord(0x00, 0x0800, {1, 2, 3, 0}) +
+                       flashertest::HexRecord(0x01, 0, {});
     if (text.size() < size) text += std::string(size - text.size(), '\n');
     return text;
 }
@@ -161,6 +161,84 @@ TEST_F(FirmwareFile, EveryFaultIsAFileErrorAndWritesNothing)
         EXPECT_EQ(iFirmwareToHexFile(path.c_str(), kMask, hex_.c_str()), UPDATE_RESULT_FILE_ERROR)
             << path;
     EXPECT_EQ(iFirmwareToHexFile("", kMask, hex_.c_str()), UPDATE_RESULT_FILE_ERROR);
+}
+
+// Faults past the first record, in a file that objcopy wrote: each is found
+// before the HEX file is written, so the ECU is never touched for it.
+TEST_F(FirmwareFile, EveryRecordIsCheckedNotOnlyTheFirst)
+{
+    const std::string made = dir_.path("made.hex");
+    ASSERT_TRUE(flashertest::ObjcopyHex(dir_, flashertest::RandomImage(0x4000, 8), 0x0800, made));
+    const std::string good = ReadAll(made);
+    std::vector<std::string> lines;
+    for (size_t at = 0; at < good.size();) {
+        const size_t end = good.find('\n', at);
+        lines.push_back(good.substr(at, end + 1 - at));
+        at = end + 1;
+    }
+    ASSERT_GT(lines.size(), 1000u);
+    ASSERT_EQ(lines.back().substr(0, 11), ":00000001FF");
+    auto joined = [&](size_t from, size_t to) {
+        std::string text;
+        for (size_t i = from; i < to; ++i) text += lines[i];
+        return text;
+    };
+    const size_t middle = lines.size() / 2;
+    std::string badSum = good;
+    const size_t sumAt = good.find('\r', good.find(lines[middle])) - 1;  // last checksum digit
+    badSum[sumAt] = badSum[sumAt] == '0' ? '1' : '0';
+    const struct {
+        const char *what;
+        std::string image;
+    } cases[] = {
+        {"a bad checksum in the middle record", badSum},
+        {"cut before the end record", joined(0, lines.size() - 1)},
+        {"cut in the middle of a record", good.substr(0, good.find(lines[middle]) + 20)},
+        {"a record type no reader knows", joined(0, middle) + flashertest::HexRecord(0x03, 0, {0, 0, 8, 0}) +
+                                              joined(middle, lines.size())},
+        {"data where no family has memory",
+         joined(0, middle) + flashertest::HexRecord(0x04, 0, {0x00, 0x40}) +
+             flashertest::HexRecord(0x00, 0, {1, 2, 3, 0}) + joined(middle, lines.size())},
+        {"a record after the end record", good + lines[1]},
+    };
+    ASSERT_EQ(iFirmwareToHexFile(Write(Scramble(AsBytes(good), key_, kMask)).c_str(), kMask, hex_.c_str()),
+              UPDATE_RESULT_DONE);
+    for (const auto &c : cases) {
+        flashertest::WriteText(hex_, "an older image");
+        EXPECT_EQ(iFirmwareToHexFile(Write(Scramble(AsBytes(c.image), key_, kMask)).c_str(), kMask,
+                                     hex_.c_str()),
+                  UPDATE_RESULT_FILE_ERROR)
+            << c.what;
+        EXPECT_EQ(ReadAll(hex_), "an older image") << c.what;
+    }
+}
+
+// Every address some family has memory at passes; the family's own limits
+// are Tervane's to judge once it knows the device.
+TEST_F(FirmwareFile, AddressesOfAnyFamilyPass)
+{
+    const struct {
+        const char *what;
+        std::vector<uint8_t> extended;
+        unsigned address;
+        bool passes;
+    } cases[] = {
+        {"last program word of the 512-instruction families", {0x00, 0x2F}, 0xFFFE, true},
+        {"first word past them", {0x00, 0x30}, 0x0000, false},
+        {"EEPROM", {0x00, 0xFF}, 0xE000, true},
+        {"below the EEPROM", {0x00, 0xFF}, 0xDFFE, false},
+        {"configuration word 7", {0x01, 0xF0}, 0x001C, true},
+        {"past configuration word 7", {0x01, 0xF0}, 0x0020, false},
+    };
+    for (const auto &c : cases) {
+        const std::string image = flashertest::HexRecord(0x04, 0, c.extended) +
+                                  flashertest::HexRecord(0x00, c.address, {1, 2}) +
+                                  flashertest::HexRecord(0x01, 0, {});
+        EXPECT_EQ(iFirmwareToHexFile(Write(Scramble(AsBytes(image), key_, kMask)).c_str(), kMask,
+                                     hex_.c_str()),
+                  c.passes ? UPDATE_RESULT_DONE : UPDATE_RESULT_FILE_ERROR)
+            << c.what;
+    }
 }
 
 TEST_F(FirmwareFile, AHexFileThatCannotBeWrittenIsAFileError)
