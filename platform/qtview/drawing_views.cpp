@@ -255,10 +255,12 @@ protected:
     {
         chart_->xName = Q(xName_);
         chart_->yName = Q(yName_);
-        chart_->font = MakeFont(c.textFont, c.pointSize, c.bold != 0);
-        QPalette pal = chart_->palette();
-        pal.setColor(QPalette::WindowText, ToColor(c.textColor));
-        chart_->setPalette(pal);
+        if (NewTextLook(c, 0)) {
+            chart_->font = MakeFont(c.textFont, c.pointSize, c.bold != 0);
+            QPalette pal = chart_->palette();
+            pal.setColor(QPalette::WindowText, ToColor(c.textColor));
+            chart_->setPalette(pal);
+        }
         chart_->update();
     }
 

@@ -128,6 +128,11 @@ protected:
     std::weak_ptr<int> Token() const { return alive_; }
     // Sets the kind's text font and colours when they changed.
     void StyleWidget(QWidget *w, const CtrlCommon &c);
+    // True once for each new look (text font, colour and the kind's own
+    // background): a widget given a new palette or font on every change of
+    // a value costs a repaint of its whole frame and, with the style's
+    // drawings cached by palette, memory that only grows.
+    bool NewTextLook(const CtrlCommon &c, int back);
 
 private:
     struct LabelLook {
