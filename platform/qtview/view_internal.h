@@ -39,7 +39,8 @@ inline std::string U(const QString &s) { return s.toUtf8().toStdString(); }
 QFont MakeFont(const std::string &name, int pointSize, bool bold);
 // Text size in pixels, widest line and all lines. Any thread.
 void MeasureText(const QString &text, const QFont &font, int *width, int *height);
-// On the Qt thread: remembers the default family and the primary screen.
+// On the Qt thread: gives the application the view's fonts, measures the
+// menu bar and remembers the primary screen.
 void InitFontsAndScreens();
 // The primary screen's geometry as last seen on the Qt thread. Any thread.
 void MonitorGeometry(int *top, int *left, int *width, int *height);
