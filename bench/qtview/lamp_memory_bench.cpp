@@ -1,13 +1,13 @@
 // Resident memory while the record lamp changes on a shown page: the shipped
 // main window with the Graph page in front, the record button's colour
 // flipped between green and red as every recorded row does, each change
-// drawn and its events served before the next. Reports the resident set before and after, and its
-// growth over the second half of the changes (the first settles caches).
+// drawn and its events served before the next. Reports the resident set
+// before and after, and its growth over the second half of the changes (the
+// first settles caches).
 //
 // Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise;
 // ZORV_BENCH_CHANGES sets the number of lamp changes (default 100000).
 #include <benchmark/benchmark.h>
-#include <nlohmann/json.hpp>
 
 #include <QCoreApplication>
 
@@ -15,8 +15,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,38 +22,12 @@
 #include "platform/ui/ui_test_driver.h"
 #include "platform/uir/uir.h"
 
+#include "bench/qtview/shipped_windows.h"
+
 namespace {
 
-const std::string kShipped = std::string(ZORV_SOURCE_DIR) + "/resources/Zorv-IV.uir";
-
-constexpr int kPnlMain = 14, kMainTabCanvas = 16;
 constexpr int kGraphRecord = 12;
 constexpr int kGreen = 0x00FF00, kRed = 0xFF0000;
-
-int CtrlStub(int, int, int, void *, int, int) { return 0; }
-int PanelStub(int, int, void *, int, int) { return 0; }
-void MenuStub(int, int, void *, int) {}
-
-void RegisterStubs(const std::string &file)
-{
-    std::ifstream in(file);
-    nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
-    if (j.is_discarded()) return;
-    std::function<void(const nlohmann::json &)> menus = [&](const nlohmann::json &items) {
-        for (const auto &it : items) {
-            if (it.contains("callback")) UirRegisterMenuCallback(it["callback"].get<std::string>().c_str(), MenuStub);
-            if (it.contains("items")) menus(it["items"]);
-        }
-    };
-    for (const auto &p : j["panels"]) {
-        if (p.contains("callback")) UirRegisterPanelCallback(p["callback"].get<std::string>().c_str(), PanelStub);
-        if (p.contains("menuBar")) menus(p["menuBar"]["menus"]);
-        if (p.contains("controls"))
-            for (const auto &c : p["controls"])
-                if (c.contains("callback"))
-                    UirRegisterControlCallback(c["callback"].get<std::string>().c_str(), CtrlStub);
-    }
-}
 
 // Resident set size in kB, from /proc.
 double ResidentKb()
@@ -82,19 +54,13 @@ void BM_RecordLampOnTheShownGraphPage(benchmark::State &state)
     static char name[] = "lamp_memory_bench";
     static char *argv[] = {name, nullptr};
     QtViewAttach(1, argv);
-    UirClearCallbacks();
-    RegisterStubs(kShipped);
-    int main = LoadPanel(0, kShipped.c_str(), kPnlMain);
+    int tab = 0;
+    std::vector<int> handles;
+    int main = benchview::LoadMainWindow(&tab, &handles);
     if (main < 0) {
         state.SkipWithError(("main panel: " + UirGetLastError()).c_str());
         return;
     }
-    int tab = EasyTab_ConvertFromCanvas(main, kMainTabCanvas);
-    const int ids[] = {3, 30, 21, 25, 27, 12, 10, 16, 28, 18, 9, 29, 20, 2, 19, 23, 15, 4};
-    std::vector<EasyTabPage> pages;
-    std::vector<int> handles(18);
-    for (int i = 0; i < 18; ++i) pages.push_back(EasyTabPage{ids[i], &handles[static_cast<size_t>(i)]});
-    EasyTab_LoadPanels(main, tab, 1, kShipped.c_str(), nullptr, pages.data(), 18);
     const int graph = handles[1];
     EasyTab_SetAttribute(main, tab, EASYTAB_ATTR_ACTIVE_PANEL, graph);
     DisplayPanel(main);
