@@ -219,13 +219,19 @@ void DrawMarKB(int panel, int canvas)
 
     const unsigned char s = stXY.ucSelect.load();
     if (ucKbLastSelect != s) {
+        // The read-outs' dark text cannot be read on the blue: white while
+        // marked, then the text colour of its partner again.
         if (s >= 1 && s <= 5) {
             SetCtrlAttribute(panel, 31 - 2 * s, ATTR_TEXT_BGCOLOR, VAL_BLUE);
+            SetCtrlAttribute(panel, 31 - 2 * s, ATTR_TEXT_COLOR, VAL_WHITE);
             SetCtrlAttribute(panel, 32 - 2 * s, ATTR_TEXT_BGCOLOR, VAL_RED);
         }
         if (ucKbLastSelect >= 1 && ucKbLastSelect <= 5) {
-            SetCtrlAttribute(panel, 31 - 2 * ucKbLastSelect, ATTR_TEXT_BGCOLOR, VAL_WHITE);
-            SetCtrlAttribute(panel, 32 - 2 * ucKbLastSelect, ATTR_TEXT_BGCOLOR, VAL_WHITE);
+            const int last = ucKbLastSelect;
+            SetCtrlAttribute(panel, 31 - 2 * last, ATTR_TEXT_BGCOLOR, VAL_WHITE);
+            SetCtrlAttribute(panel, 31 - 2 * last, ATTR_TEXT_COLOR,
+                             CtrlInt(panel, 32 - 2 * last, ATTR_TEXT_COLOR));
+            SetCtrlAttribute(panel, 32 - 2 * last, ATTR_TEXT_BGCOLOR, VAL_WHITE);
         }
         if (s >= 1 && s <= 5) {
             SetCtrlVal(panel, KMAIN_A_SEGMENT_K,

@@ -98,10 +98,11 @@ void MainScreenSizeSet(void)
             panelHeight - Attr(p, MAIN_TAB_CANVAS, ATTR_HEIGHT) - 40);
     int boxWidth = Attr(p, MAIN_BOTTOM_LEFT, ATTR_WIDTH);
     Put(p, MAIN_STATUS_BOX, ATTR_TOP, Attr(p, MAIN_BOTTOM_LEFT, ATTR_TOP) + 2);
+    // Two pixels right of the frame beside it and two pixels lower, so two
+    // pixels narrower and shorter: its right and bottom edges stay on the
+    // panel.
     Put(p, MAIN_STATUS_BOX, ATTR_LEFT, boxWidth + 2);
-    PutSize(p, MAIN_STATUS_BOX, ATTR_WIDTH, panelWidth - boxWidth - 1);
-    // Two pixels lower than the frame beside it, so two pixels shorter: its
-    // bottom edge stays on the panel.
+    PutSize(p, MAIN_STATUS_BOX, ATTR_WIDTH, panelWidth - boxWidth - 2);
     PutSize(p, MAIN_STATUS_BOX, ATTR_HEIGHT, Attr(p, MAIN_BOTTOM_LEFT, ATTR_HEIGHT) - 2);
 }
 

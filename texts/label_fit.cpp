@@ -5,6 +5,8 @@
 
 #include "platform/ui/ui.h"
 
+#include <algorithm>
+
 int SetLeftLocation(int panel, int refCtrl, int afterRef, int ctrl, int pointSize)
 {
     int gapStart = 0, labelWidth = 1, ctrlLeft = 0;
@@ -40,6 +42,39 @@ void SetLeftBetween(int panel, int ctrl, int leftCtrl, int rightCtrl, int pointS
         GetCtrlAttribute(panel, ctrl, ATTR_WIDTH, &width);
     }
     SetCtrlAttribute(panel, ctrl, ATTR_LEFT, spanLeft + (span - width) / 2);
+}
+
+namespace {
+
+int Edge(int panel, int ctrl, bool right)
+{
+    int left = 0, width = 0;
+    GetCtrlAttribute(panel, ctrl, ATTR_LEFT, &left);
+    GetCtrlAttribute(panel, ctrl, ATTR_WIDTH, &width);
+    return right ? left + width : left;
+}
+
+}  // namespace
+
+int SetTopBetween(int panel, int ctrl, int leftCtrl, int rightCtrl, int pointSize)
+{
+    const int left = Edge(panel, ctrl, false), right = Edge(panel, ctrl, true);
+    // A neighbour beside ctrl leaves the label half the gap (its own label
+    // takes the other half); a frame around ctrl leaves it all but the
+    // frame's line and a pixel.
+    const int leftRight = Edge(panel, leftCtrl, true);
+    const int from = leftRight <= left ? leftRight + (left - leftRight) / 2 : Edge(panel, leftCtrl, false) + 2;
+    const int rightLeft = Edge(panel, rightCtrl, false);
+    const int to = rightLeft >= right ? rightLeft - (rightLeft - right) / 2 : Edge(panel, rightCtrl, true) - 2;
+    // Centred on ctrl, the label may reach as far as the nearer bound.
+    const int centre = left + (right - left) / 2;
+    const int room = 2 * std::min(centre - from, to - centre);
+    int labelWidth = room + 1;
+    for (int size = pointSize; labelWidth > room && size > 0; --size) {
+        SetCtrlAttribute(panel, ctrl, ATTR_LABEL_POINT_SIZE, size);
+        GetCtrlAttribute(panel, ctrl, ATTR_LABEL_WIDTH, &labelWidth);
+    }
+    return labelWidth > room ? 1 : 0;
 }
 
 void SetTopLocation(int panel, int ctrl)

@@ -301,10 +301,18 @@ void SensorsPage(const Pass &p)
         {117, 20, 0}, {118, 20, 0},  {119, 20, 0}, {120, 20, 0},
     };
     ApplyLeftFits(p, sensors, fits);
+    // The injector's three rings stand in a row in their frame; a label
+    // that is too long for its ring at size B shrinks until it keeps clear
+    // of its neighbours' labels and the frame.
+    constexpr int aiRow[] = {SENSORS_FRAME_INJECTOR, SENSORS_INJECTOR_TYPE, SENSORS_PEAK_TIME,
+                             SENSORS_PWM_DUTY, SENSORS_FRAME_INJECTOR};
     for (int n = 121; n <= 123; ++n) {
         const int ctrl = Slot(n).iTarget;
         Apply(p, n);
         SetCtrlAttribute(sensors, ctrl, ATTR_LABEL_POINT_SIZE, p.iBase);
+        for (int i = 1; i <= 3; ++i)
+            if (aiRow[i] == ctrl)
+                SetTopBetween(sensors, ctrl, aiRow[i - 1], aiRow[i + 1], p.iBase);
         SetTopLocation(sensors, ctrl);
         Centre(sensors, ctrl, VAL_LABEL_CENTER_HORIZONTAL);
     }

@@ -153,6 +153,12 @@ int SetLeftLocation(int panel, int refCtrl, int afterRef, int ctrl, int pointSiz
 // span from leftCtrl's left edge to rightCtrl's right edge (1 point at the
 // least) and centres it over that span.
 void SetLeftBetween(int panel, int ctrl, int leftCtrl, int rightCtrl, int pointSize);
+// Shrinks ctrl's label from pointSize by one point at a time until, centred
+// over ctrl, it keeps within its neighbours: half the gap to leftCtrl and
+// to rightCtrl, or the inside of either when it is the frame around ctrl.
+// 0 when it fits; 1 when it does not even at 1 point (or pointSize is not
+// positive): the label keeps the last size tried. It is not moved.
+int SetTopBetween(int panel, int ctrl, int leftCtrl, int rightCtrl, int pointSize);
 // Puts ctrl's label directly above ctrl.
 void SetTopLocation(int panel, int ctrl);
 

@@ -23,37 +23,15 @@
 #include "platform/ui/ui_test_driver.h"
 #include "platform/uir/uir.h"
 
+#include "bench/qtview/shipped_windows.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-const std::string kShipped = std::string(ZORV_SOURCE_DIR) + "/resources/Zorv-IV.uir";
 const std::string kViewUir = std::string(ZORV_SOURCE_DIR) + "/tests/qtview/view.uir";
 
-int CtrlStub(int, int, int, void *, int, int) { return 0; }
-int PanelStub(int, int, void *, int, int) { return 0; }
-void MenuStub(int, int, void *, int) {}
-
-void RegisterStubs(const std::string &file)
-{
-    std::ifstream in(file);
-    nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
-    if (j.is_discarded()) return;
-    std::function<void(const nlohmann::json &)> menus = [&](const nlohmann::json &items) {
-        for (const auto &it : items) {
-            if (it.contains("callback")) UirRegisterMenuCallback(it["callback"].get<std::string>().c_str(), MenuStub);
-            if (it.contains("items")) menus(it["items"]);
-        }
-    };
-    for (const auto &p : j["panels"]) {
-        if (p.contains("callback")) UirRegisterPanelCallback(p["callback"].get<std::string>().c_str(), PanelStub);
-        if (p.contains("menuBar")) menus(p["menuBar"]["menus"]);
-        if (p.contains("controls"))
-            for (const auto &c : p["controls"])
-                if (c.contains("callback"))
-                    UirRegisterControlCallback(c["callback"].get<std::string>().c_str(), CtrlStub);
-    }
-}
+using benchview::RegisterStubs;
 
 double CpuSeconds()
 {
@@ -134,19 +112,13 @@ void BM_MainWindowWithLiveValues(benchmark::State &state)
 {
     bool live = state.range(0) != 0;
     Attach();
-    UirClearCallbacks();
-    RegisterStubs(kShipped);
-    int main = LoadPanel(0, kShipped.c_str(), 14);
+    int tab = 0;
+    std::vector<int> handles;
+    int main = benchview::LoadMainWindow(&tab, &handles);
     if (main < 0) {
         state.SkipWithError(("main panel: " + UirGetLastError()).c_str());
         return;
     }
-    int tab = EasyTab_ConvertFromCanvas(main, 16);
-    const int ids[] = {3, 30, 21, 25, 27, 12, 10, 16, 28, 18, 9, 29, 20, 2, 19, 23, 15, 4};
-    std::vector<EasyTabPage> pages;
-    std::vector<int> handles(18);
-    for (int i = 0; i < 18; ++i) pages.push_back(EasyTabPage{ids[i], &handles[static_cast<size_t>(i)]});
-    EasyTab_LoadPanels(main, tab, 1, kShipped.c_str(), nullptr, pages.data(), 18);
     DisplayPanel(main);
     std::vector<Target> targets;
     for (int id : {2, 3, 4, 5, 7, 8, 9, 10, 12, 13}) {

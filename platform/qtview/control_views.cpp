@@ -16,12 +16,16 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 
 #include <algorithm>
 #include <cfloat>
 #include <climits>
 #include <cmath>
 #include <functional>
+#include <map>
+#include <utility>
 
 #include "platform/qtview/view_internal.h"
 
@@ -284,12 +288,17 @@ void CtrlView::ApplyCommon(const CtrlCommon &c)
     }
 }
 
+bool CtrlView::NewTextLook(const CtrlCommon &c, int back)
+{
+    TextLook look{c.textFont, c.pointSize, c.bold, c.textColor, back};
+    if (look == textLook_) return false;
+    textLook_ = look;
+    return true;
+}
+
 void CtrlView::StyleWidget(QWidget *w, const CtrlCommon &c)
 {
-    TextLook look{c.textFont, c.pointSize, c.bold, c.textColor, c.textBgColor};
-    if (look == textLook_) return;
-    textLook_ = look;
-    StyleText(w, c.textFont, c.pointSize, c.bold, c.textColor, c.textBgColor);
+    if (NewTextLook(c, c.textBgColor)) StyleText(w, c.textFont, c.pointSize, c.bold, c.textColor, c.textBgColor);
 }
 
 void CtrlView::ShowContextMenu(QPoint globalPos)
@@ -552,13 +561,15 @@ protected:
     void Read() override { value_ = CtrlValueString(Panel(), id_); }
     void Apply(const CtrlCommon &c) override
     {
-        label_w_->setFont(MakeFont(c.textFont, c.pointSize, c.bold != 0));
-        QPalette pal = label_w_->palette();
-        pal.setColor(QPalette::WindowText, ToColor(c.textColor));
-        QColor bg = ToColor(c.textBgColor);
-        pal.setColor(QPalette::Window, bg);
-        label_w_->setPalette(pal);
-        label_w_->setAutoFillBackground(bg.alpha() != 0);
+        if (NewTextLook(c, c.textBgColor)) {
+            label_w_->setFont(MakeFont(c.textFont, c.pointSize, c.bold != 0));
+            QPalette pal = label_w_->palette();
+            pal.setColor(QPalette::WindowText, ToColor(c.textColor));
+            QColor bg = ToColor(c.textBgColor);
+            pal.setColor(QPalette::Window, bg);
+            label_w_->setPalette(pal);
+            label_w_->setAutoFillBackground(bg.alpha() != 0);
+        }
         QString text = Q(value_);
         if (label_w_->text() != text) label_w_->setText(text);
     }
@@ -638,13 +649,46 @@ QString Caption(const std::string &label)
     return t;
 }
 
-// A button whose checked state only the model changes.
+// A button whose checked state only the model changes. The style caches
+// the drawing of a button's face under its palette's identity, and every
+// palette the widget is given is a new one: a lamp that flips between green
+// and red on every recorded row would add a drawing to that cache each
+// time. So each face keeps one palette of its own, which the widget shows
+// and paints with whenever that face comes back.
 class ModelButton : public QPushButton {
 public:
     explicit ModelButton(QWidget *parent) : QPushButton(parent) {}
+    void SetFace(int face, int text)
+    {
+        auto key = std::make_pair(face, text);
+        auto it = faces_.find(key);
+        if (it == faces_.end()) {
+            if (faces_.size() >= kFaces) faces_.clear();
+            QPalette pal = palette();
+            pal.setColor(QPalette::Button, ToColor(face));
+            for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive})
+                pal.setColor(g, QPalette::ButtonText, ToColor(text));
+            it = faces_.emplace(key, pal).first;
+        }
+        face_ = it->second;
+        setPalette(face_);
+    }
 
 protected:
     void nextCheckState() override {}
+    void paintEvent(QPaintEvent *) override
+    {
+        QStylePainter p(this);
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        option.palette = face_;
+        p.drawControl(QStyle::CE_PushButton, option);
+    }
+
+private:
+    static constexpr size_t kFaces = 16;
+    std::map<std::pair<int, int>, QPalette> faces_;
+    QPalette face_;
 };
 
 class ButtonView : public CtrlView {
@@ -675,13 +719,11 @@ protected:
     }
     void Apply(const CtrlCommon &c) override
     {
-        button_->setFont(MakeFont(c.textFont, c.pointSize, c.bold != 0));
-        QPalette pal = button_->palette();
         int face = style_ == CTRL_TOGGLE_BUTTON && value_ ? onColor_ : color_;
-        pal.setColor(QPalette::Button, ToColor(face));
-        for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive})
-            pal.setColor(g, QPalette::ButtonText, ToColor(c.textColor));
-        button_->setPalette(pal);
+        if (NewTextLook(c, face)) {
+            button_->setFont(MakeFont(c.textFont, c.pointSize, c.bold != 0));
+            button_->SetFace(face, c.textColor);
+        }
         QString caption = Caption(c.label);
         if (button_->text() != caption) button_->setText(caption);
         if (style_ == CTRL_TOGGLE_BUTTON) button_->setChecked(value_ != 0);

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/qtview/qtview_probe.h"
 #include "platform/qtview/view_internal.h"
 
 namespace qtview {
@@ -150,6 +151,21 @@ public:
     QString xName, yName;
     QFont font;
 
+    // The plot area: below it the row of the x axis's labels and the row of
+    // its name, as the panels were laid out for (a control in the chart's
+    // lower right corner stands there, clear of the plot).
+    QRect Plot() const
+    {
+        QFontMetrics fm(font);
+        int line = 0, unused = 0;
+        MeasureText(QStringLiteral("0"), font, &unused, &line);
+        int left = fm.horizontalAdvance(Number(max)) + 6;
+        left = std::max(left, fm.horizontalAdvance(Number(min)) + 6);
+        int bottom = line + 4 + (xName.isEmpty() ? 0 : line);
+        int top = yName.isEmpty() ? line / 2 + 2 : line + 4;
+        return QRect(left, top, std::max(1, width() - left - 6), std::max(1, height() - top - bottom));
+    }
+
 protected:
     void paintEvent(QPaintEvent *) override
     {
@@ -159,11 +175,8 @@ protected:
         p.fillRect(rect(), palette().window());
         p.setFont(font);
         QFontMetrics fm(font);
-        int left = fm.horizontalAdvance(Number(max)) + 6;
-        left = std::max(left, fm.horizontalAdvance(Number(min)) + 6);
-        int bottom = xName.isEmpty() ? 4 : fm.height() + 4;
-        int top = yName.isEmpty() ? fm.height() / 2 + 2 : fm.height() + 4;
-        QRect plot(left, top, std::max(1, width() - left - 6), std::max(1, height() - top - bottom));
+        const QRect plot = Plot();
+        const int left = plot.left();
         p.fillRect(plot, bg);
         // Grid: ten columns, five rows.
         QPen grid(QColor(128, 128, 128), 1, Qt::DotLine);
@@ -185,7 +198,7 @@ protected:
                    Qt::AlignRight | Qt::AlignVCenter, Number(min));
         if (!yName.isEmpty()) p.drawText(QRect(2, 0, width() - 4, fm.height()), Qt::AlignLeft, yName);
         if (!xName.isEmpty())
-            p.drawText(QRect(plot.left(), plot.bottom() + 2, plot.width(), fm.height()), Qt::AlignHCenter, xName);
+            p.drawText(QRect(plot.left(), 0, plot.width(), height() - 2), Qt::AlignHCenter | Qt::AlignBottom, xName);
         // Traces: the oldest point at the left, the newest at the right once
         // the screen is full.
         p.setClipRect(plot.adjusted(1, 1, -1, -1));
@@ -255,10 +268,12 @@ protected:
     {
         chart_->xName = Q(xName_);
         chart_->yName = Q(yName_);
-        chart_->font = MakeFont(c.textFont, c.pointSize, c.bold != 0);
-        QPalette pal = chart_->palette();
-        pal.setColor(QPalette::WindowText, ToColor(c.textColor));
-        chart_->setPalette(pal);
+        if (NewTextLook(c, 0)) {
+            chart_->font = MakeFont(c.textFont, c.pointSize, c.bold != 0);
+            QPalette pal = chart_->palette();
+            pal.setColor(QPalette::WindowText, ToColor(c.textColor));
+            chart_->setPalette(pal);
+        }
         chart_->update();
     }
 
@@ -320,3 +335,17 @@ CtrlView *MakeStripChartView(PanelView *owner, int id) { return new StripChartVi
 CtrlView *MakePictureView(PanelView *owner, int id) { return new PictureView(owner, id); }
 
 }  // namespace qtview
+
+bool QtViewPlotRect(int panel, int chart, int *x, int *y, int *width, int *height)
+{
+    qtview::PanelView *pv = qtview::View::Get()->Panel(panel);
+    qtview::CtrlView *cv = pv != nullptr ? pv->Ctrl(chart) : nullptr;
+    auto *w = cv != nullptr ? dynamic_cast<qtview::StripWidget *>(cv->Widget()) : nullptr;
+    if (w == nullptr) return false;
+    QRect r = w->Plot();
+    *x = r.x();
+    *y = r.y();
+    *width = r.width();
+    *height = r.height();
+    return true;
+}

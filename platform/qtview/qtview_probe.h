@@ -11,3 +11,5 @@ QWidget *QtViewPanelWidget(int panel);
 QWidget *QtViewControlWidget(int panel, int control);
 // A tab's rectangle in the tab control's widget; false when not shown.
 bool QtViewTabRect(int panel, int tabCtrl, int page, int *x, int *y, int *width, int *height);
+// A strip chart's plot area in its widget; false when there is none.
+bool QtViewPlotRect(int panel, int chart, int *x, int *y, int *width, int *height);

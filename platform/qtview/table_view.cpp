@@ -262,7 +262,7 @@ protected:
     {
         TableSnap &s = next_;
         model_->tableEditable = c.mode != VAL_INDICATOR;
-        view_->setFont(MakeFont(c.textFont, c.pointSize, c.bold != 0));
+        if (NewTextLook(c, 0)) view_->setFont(MakeFont(c.textFont, c.pointSize, c.bold != 0));
         bool sameShape = s.rows == model_->snap.rows && s.cols == model_->snap.cols;
         if (sameShape) {
             model_->snap = std::move(s);

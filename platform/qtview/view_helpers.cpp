@@ -18,6 +18,12 @@ namespace qtview {
 
 namespace {
 
+// The panels were laid out for a dialog font of the classic metrics, which
+// this family shares (scripts/deps installs it); Chinese text falls back to
+// the simplified-Chinese face, whatever the locale's own choice.
+const QString kViewFamily = QStringLiteral("Liberation Sans");
+const QString kHanFamily = QStringLiteral("Noto Sans CJK SC");
+
 std::mutex fontMu;
 QString defaultFamily;                 // guarded by fontMu
 std::map<std::string, QString> families;  // model font name -> family; guarded by fontMu
@@ -45,18 +51,32 @@ QColor ToColor(int rgb)
 
 void InitFontsAndScreens()
 {
+    QString family = kViewFamily;
+    if (!QFontDatabase::hasFamily(kViewFamily)) {
+        static bool told = false;
+        if (!told) qWarning("Zorv-IV: the font \"%s\" is missing: texts may not fit their places",
+                            qPrintable(kViewFamily));
+        told = true;
+        family = QApplication::font().family();
+    }
     {
         std::lock_guard<std::mutex> lock(fontMu);
-        defaultFamily = QApplication::font().family();
+        defaultFamily = family;
         families.clear();
     }
+    QFont app = QApplication::font();
+    app.setFamilies({family, kHanFamily});
+    QApplication::setFont(app);
     QScreen *primary = QGuiApplication::primaryScreen();
     RememberScreen(primary);
     {
-        // One line of menus, as every panel's bar shows them.
+        // One line of menus, as every panel's bar shows them, tall enough for
+        // titles in either script of the texts: Latin with its accents, and
+        // Chinese, whose face stands taller.
         QMenuBar bar;
         bar.setNativeMenuBar(false);
-        bar.addMenu(QStringLiteral("File"));
+        bar.addMenu(QStringLiteral("\u00C9pj"));
+        bar.addMenu(QStringLiteral("\u6587\u5B57"));
         menuBarPx.store(std::max(1, bar.sizeHint().height()));
     }
     static bool connected = false;
@@ -85,7 +105,7 @@ void MonitorGeometry(int *top, int *left, int *width, int *height)
 }
 
 // A name that is no installed family (the meta fonts, "AppMetaFont") takes
-// the application's family; the font fallback covers CJK text.
+// the view's family; Chinese text falls back to the Chinese face.
 QFont MakeFont(const std::string &name, int pointSize, bool bold)
 {
     QString family;
@@ -100,20 +120,27 @@ QFont MakeFont(const std::string &name, int pointSize, bool bold)
             if (families.size() < 256) families[name] = family;
         }
     }
-    QFont f(family);
+    QFont f;
+    f.setFamilies({family, kHanFamily});
     f.setPixelSize(std::max(1, pointSize));
     f.setBold(bold);
     return f;
 }
 
+// A line holds either script of the texts: its height is the taller of the
+// family's and the Chinese face's, so that a label keeps one height, and
+// its place, in every language.
 void MeasureText(const QString &text, const QFont &font, int *width, int *height)
 {
     QFontMetrics fm(font);
+    QFont han(font);
+    han.setFamilies({kHanFamily});
+    const int line = std::max(fm.height(), QFontMetrics(han).height());
     QStringList lines = text.split(QLatin1Char('\n'));
     int w = 0;
-    for (const QString &line : lines) w = std::max(w, fm.horizontalAdvance(line));
+    for (const QString &l : lines) w = std::max(w, fm.horizontalAdvance(l));
     *width = w;
-    *height = fm.height() * static_cast<int>(lines.size());
+    *height = line * static_cast<int>(lines.size());
 }
 
 void BringToFront(QWidget *window)

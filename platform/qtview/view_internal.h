@@ -39,7 +39,8 @@ inline std::string U(const QString &s) { return s.toUtf8().toStdString(); }
 QFont MakeFont(const std::string &name, int pointSize, bool bold);
 // Text size in pixels, widest line and all lines. Any thread.
 void MeasureText(const QString &text, const QFont &font, int *width, int *height);
-// On the Qt thread: remembers the default family and the primary screen.
+// On the Qt thread: gives the application the view's fonts, measures the
+// menu bar and remembers the primary screen.
 void InitFontsAndScreens();
 // The primary screen's geometry as last seen on the Qt thread. Any thread.
 void MonitorGeometry(int *top, int *left, int *width, int *height);
@@ -128,6 +129,11 @@ protected:
     std::weak_ptr<int> Token() const { return alive_; }
     // Sets the kind's text font and colours when they changed.
     void StyleWidget(QWidget *w, const CtrlCommon &c);
+    // True once for each new look (text font, colour and the kind's own
+    // background): a widget given a new palette or font on every change of
+    // a value costs a repaint of its whole frame and, with the style's
+    // drawings cached by palette, memory that only grows.
+    bool NewTextLook(const CtrlCommon &c, int back);
 
 private:
     struct LabelLook {

@@ -3,6 +3,8 @@
 // read-outs, and a pass of the redraw thread.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -50,6 +52,21 @@ protected:
                                 10469, 10469, 10469, 10469, 1000, 10000})));
     }
 };
+
+// The contrast ratio of two colours (1 to 21) by their relative luminance.
+double Contrast(int a, int b)
+{
+    auto luminance = [](int rgb) {
+        auto channel = [](int v) {
+            const double c = v / 255.0;
+            return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel((rgb >> 16) & 0xFF) + 0.7152 * channel((rgb >> 8) & 0xFF) +
+               0.0722 * channel(rgb & 0xFF);
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
 
 }  // namespace
 
@@ -126,16 +143,25 @@ TEST_F(DecodeKbCurve, TheCurveHasSixMarkersAndItsLines)
 TEST_F(DecodeKbCurve, ASelectionChangeRecoloursTheReadOutsOnce)
 {
     ResetValuesReply();
+    const int readOutText = Attr(Page(KMAIN_A), KMAIN_A_POINT4_Y, ATTR_TEXT_COLOR);
     stXY.ucSelect.store(4);
     DrawMarKB(Page(KMAIN_A), Canvas());
     EXPECT_EQ(Attr(Page(KMAIN_A), KMAIN_A_POINT4_Y, ATTR_TEXT_BGCOLOR), VAL_BLUE);
     EXPECT_EQ(Attr(Page(KMAIN_A), KMAIN_A_POINT4_X, ATTR_TEXT_BGCOLOR), VAL_RED);
+    for (int readOut : {KMAIN_A_POINT4_Y, KMAIN_A_POINT4_X}) {
+        EXPECT_GE(Contrast(Attr(Page(KMAIN_A), readOut, ATTR_TEXT_COLOR),
+                           Attr(Page(KMAIN_A), readOut, ATTR_TEXT_BGCOLOR)),
+                  3.0)
+            << readOut << ": the marked value can be read";
+    }
     EXPECT_EQ(Num(Page(KMAIN_A), KMAIN_A_SEGMENT_K), 115) << "whole percent";
     EXPECT_NEAR(Num(Page(KMAIN_A), KMAIN_A_SEGMENT_B), 1.5008, 1e-9);
 
     stXY.ucSelect.store(1);
     DrawMarKB(Page(KMAIN_A), Canvas());
     EXPECT_EQ(Attr(Page(KMAIN_A), KMAIN_A_POINT4_Y, ATTR_TEXT_BGCOLOR), VAL_WHITE);
+    EXPECT_EQ(Attr(Page(KMAIN_A), KMAIN_A_POINT4_Y, ATTR_TEXT_COLOR), readOutText)
+        << "an unmarked read-out has the text colour of the others";
     EXPECT_EQ(Attr(Page(KMAIN_A), KMAIN_A_POINT1_X, ATTR_TEXT_BGCOLOR), VAL_RED);
 
     // The same selection again recolours nothing and leaves 12 and 6 alone.

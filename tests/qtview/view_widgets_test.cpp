@@ -297,6 +297,26 @@ TEST_F(ViewTest, LedShowsItsOnAndOffColours)
     EXPECT_TRUE(RunUntil([&] { return PixelAt(lamp, QPoint(10, 10)) == QColor(0, 0, 255); }));
 }
 
+// A lamp flips the button's face on every recorded row: each face drawn is
+// the one the model holds, also when a face comes back.
+TEST_F(ViewTest, ButtonFaceFollowsItsColourBackAndForth)
+{
+    int p = Load(kPnlView);
+    ASSERT_TRUE(Show(p));
+    QWidget *go = QtViewControlWidget(p, 8);
+    ASSERT_NE(go, nullptr);
+    auto face = [go] {
+        QColor c = PixelAt(go, QPoint(6, go->height() / 2));
+        return c.red() > 2 * c.green() ? 'r' : c.green() > 2 * c.red() ? 'g' : '?';
+    };
+    for (int colour : {0x00FF00, 0xFF0000, 0x00FF00, 0xFF0000, 0x00FF00}) {
+        SetCtrlAttribute(p, 8, ATTR_CMD_BUTTON_COLOR, colour);
+        char want = colour == 0xFF0000 ? 'r' : 'g';
+        EXPECT_TRUE(RunUntil([&] { return face() == want; })) << std::hex << colour;
+        EXPECT_EQ(static_cast<QPushButton *>(go)->palette().color(QPalette::Button), QColor::fromRgb(colour));
+    }
+}
+
 TEST_F(ViewTest, TableCellEditRaisesEventsWithTheCell)
 {
     int p = Load(kPnlView);

@@ -80,7 +80,11 @@ TEST_P(ShellLayoutMonitor, MainWindowFillsTheMonitorBelowTheTopThirtyPixels)
             << "the status box ends at the panel's bottom edge";
     }
     EXPECT_EQ(CtrlInt(iMainPl, MAIN_STATUS_BOX, ATTR_LEFT), boxWidth + 2);
-    EXPECT_EQ(CtrlInt(iMainPl, MAIN_STATUS_BOX, ATTR_WIDTH), std::max(0, m.width - boxWidth - 1));
+    EXPECT_EQ(CtrlInt(iMainPl, MAIN_STATUS_BOX, ATTR_WIDTH), std::max(0, m.width - boxWidth - 2));
+    if (m.width >= boxWidth + 2) {
+        EXPECT_EQ(CtrlInt(iMainPl, MAIN_STATUS_BOX, ATTR_LEFT) + CtrlInt(iMainPl, MAIN_STATUS_BOX, ATTR_WIDTH), m.width)
+            << "the status box ends at the panel's right edge";
+    }
     for (int c : {MAIN_TAB_CANVAS, MAIN_BOTTOM_LEFT, MAIN_STATUS_BOX}) {
         EXPECT_GE(CtrlInt(iMainPl, c, ATTR_WIDTH), 0) << c;
         EXPECT_GE(CtrlInt(iMainPl, c, ATTR_HEIGHT), 0) << c;

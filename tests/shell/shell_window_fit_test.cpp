@@ -1,7 +1,8 @@
 // The main window on monitors of 1366 x 768 and 1024 x 768, drawn by the real
 // view (offscreen, with a screen of that size): the window is the panel, its
 // menu bar inside the panel's height, and every control of the main panel
-// lies below the bar and above the window's bottom edge, the status box too.
+// lies below the bar and above the window's bottom edge, the status box too,
+// which also ends at the window's right edge.
 // Each size runs in a child process of its own, since the offscreen screen is
 // fixed when Qt starts.
 #include <gtest/gtest.h>
@@ -79,7 +80,10 @@ void Measure(int width, int height, std::FILE *out)
         int bottom = top + w->height();
         if (top < PanelInt(iMainPl, ATTR_MENU_HEIGHT)) ++below;
         if (bottom > window->height()) ++above;
-        if (ids[i] == MAIN_STATUS_BOX) std::fprintf(out, "statusTop %d\nstatusBottom %d\n", top, bottom);
+        if (ids[i] == MAIN_STATUS_BOX) {
+            int left = w->mapTo(window, QPoint(0, 0)).x();
+            std::fprintf(out, "statusTop %d\nstatusBottom %d\nstatusRight %d\n", top, bottom, left + w->width());
+        }
     }
     std::fprintf(out, "visibleControls %d\nunderTheMenuBar %d\nbelowTheBottom %d\n", visible, below, above);
     ShutDown();
@@ -141,6 +145,8 @@ TEST_P(ShellWindowFit, TheWindowIsThePanelAndEveryControlIsInsideIt)
     EXPECT_GE(r["statusTop"], r["menuHeight"]);
     EXPECT_LE(r["statusBottom"], r["windowHeight"]) << "the status box is not cut off";
     EXPECT_GE(r["statusBottom"], r["windowHeight"] - 2) << "it reaches the window's bottom edge";
+    EXPECT_LE(r["statusRight"], r["windowWidth"]) << "the status box's right border is on the window";
+    EXPECT_GE(r["statusRight"], r["windowWidth"] - 2) << "it reaches the window's right edge";
 }
 
 INSTANTIATE_TEST_SUITE_P(Monitors, ShellWindowFit, ::testing::Values(Monitor{1366, 768}, Monitor{1024, 768}),

@@ -108,6 +108,48 @@ TEST_F(LabelFit, LeftBetweenCentresACaptionOverTheSpan)
     }
 }
 
+TEST_F(LabelFit, TopBetweenShrinksTheLabelToTheRoomBetweenItsNeighbours)
+{
+    struct Case {
+        const char *name;
+        int leftLeft, leftWidth;    // the neighbour (or frame) to the left
+        int rightLeft, rightWidth;  // to the right
+        int pointSize;
+        int result, size;  // label point size afterwards
+    };
+    // The control spans 200 .. 300; the label has ten letters (5 a point).
+    const Case cases[] = {
+        // Gaps of 20 each side: room 100 + 2 * 10 = 120, 24 points.
+        {"half the gaps", 100, 80, 320, 50, 30, 0, 24},
+        // Room at once: the start size stays.
+        {"fits at once", 100, 80, 320, 50, 20, 0, 20},
+        // The nearer neighbour counts: 4 on the left leaves 100 + 2 * 2 = 104.
+        {"nearer side", 100, 96, 320, 50, 30, 0, 20},
+        // A frame from 150 to 400 around it: 2 from its edges, 200 - 152 = 48
+        // to the left, 398 - 300 = 98 to the right: room 100 + 2 * 48 = 196.
+        {"inside a frame", 150, 250, 150, 250, 50, 0, 39},
+        // Control and neighbour touch: room 100, 20 points.
+        {"no gap", 100, 100, 300, 50, 30, 0, 20},
+        // A start size of 0 changes nothing.
+        {"size 0", 100, 80, 320, 50, 0, 1, 10},
+    };
+    for (const Case &c : cases) {
+        const int left = Control(CTRL_NUMERIC, c.leftLeft, c.leftWidth);
+        const int right = Control(CTRL_NUMERIC, c.rightLeft, c.rightWidth);
+        const int ctrl = Control(CTRL_RING, 200, 100, kTenLetters);
+        const int labelLeft = Attr(panel, ctrl, ATTR_LABEL_LEFT);
+        EXPECT_EQ(SetTopBetween(panel, ctrl, left, right, c.pointSize), c.result) << c.name;
+        EXPECT_EQ(Attr(panel, ctrl, ATTR_LABEL_POINT_SIZE), c.size) << c.name;
+        EXPECT_EQ(Attr(panel, ctrl, ATTR_LABEL_LEFT), labelLeft) << c.name << ": not moved";
+    }
+    // Too narrow even at 1 point: a label of 1000 letters keeps 1 point.
+    const int left = Control(CTRL_NUMERIC, 100, 80);
+    const int right = Control(CTRL_NUMERIC, 320, 50);
+    const int ctrl = Control(CTRL_RING, 200, 100, std::string(1000, 'A').c_str());
+    EXPECT_EQ(SetTopBetween(panel, ctrl, left, right, 20), 1);
+    EXPECT_EQ(Attr(panel, ctrl, ATTR_LABEL_POINT_SIZE), 1);
+}
+
 TEST_F(LabelFit, TopLocationPutsTheLabelRightAboveItsControl)
 {
     const int ctrl = Control(CTRL_RING, 50, 60, kTenLetters);
