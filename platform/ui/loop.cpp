@@ -99,6 +99,9 @@ int Present(const UiPopupRequest &req, UiPopupReply *reply)
     return reply->result;
 }
 
+// A pop-up counts as waiting until it is taken from the queue, not until it
+// is answered: the loops run inside its dialog would otherwise see it still
+// pending and wake the user-interface thread again and again while it is open.
 int ServeWaitingPopups()
 {
     Model &m = M();
@@ -110,12 +113,12 @@ int ServeWaitingPopups()
             if (m.waiting.empty()) break;
             w = m.waiting.front();
             m.waiting.pop_front();
+            m.waitingCount.fetch_sub(1);
         }
         Present(*w->request, w->reply);
         {
             std::lock_guard<std::mutex> lock(m.popMu);
             w->done = true;
-            m.waitingCount.fetch_sub(1);
         }
         m.popCv.notify_all();
         ++n;

@@ -1,8 +1,9 @@
 // Modal loops of the real view: every pop-up, chooser, print dialog and
 // context menu stands over the front window without belonging to it; the
 // window discarded while the loop runs goes only after the loop; the engine
-// closing cancels the loop; and the system's end of task confirmed while a
-// worker's pop-up is open ends the program.
+// closing cancels the loop; the system's end of task confirmed while a
+// worker's pop-up is open ends the program; and a worker's pop-up leaves the
+// window's thread asleep while it is open.
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
@@ -15,6 +16,7 @@
 #include <QWindow>
 
 #include <signal.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -65,6 +67,13 @@ void Script(std::function<bool(QWidget *)> step)
         }
     });
     timer->start(10);
+}
+
+double ThreadCpuSeconds()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
 
 // ---------------------------------------------------------------- each kind
@@ -175,6 +184,57 @@ INSTANTIATE_TEST_SUITE_P(Kinds, ViewModal, ::testing::Range<size_t>(0, Cases().s
                              const ModalCase &c = Cases()[info.param];
                              return std::string(c.name) + (c.ownerIsModalPanel ? "OverAModalPanel" : "");
                          });
+
+// ---------------------------------------------------------------- a worker's pop-up
+
+// The scan's "no ECU" message comes from the link's thread and may stay open
+// for as long as nobody is at the bench, while live values and the program's
+// timers go on behind it: the window's thread, which runs the dialog, sleeps
+// between their events all that time. A spin detector, not a speed test: a
+// loop that wakes itself uses the whole second.
+TEST_F(ViewTest, AWorkersPopupLeavesTheWindowsThreadAsleepWhileItIsOpen)
+{
+    int p = Load(kPnlView);
+    SetCtrlAttribute(p, 20, ATTR_ENABLED, 1);
+    ASSERT_TRUE(Show(p));
+    std::atomic<bool> answered{false}, stop{false};
+    std::thread asker([&] {
+        MessagePopup("系统信息", "无法检测到ECU!");
+        answered = true;
+    });
+    // As the live data does: a value and a draw request ten times a second.
+    std::thread feeder([&] {
+        for (unsigned i = 0; !stop.load(); ++i) {
+            SetCtrlVal(p, 2, 800u + i % 100);
+            ProcessDrawEvents();
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    });
+    double cpu = -1, wall = 0;
+    size_t ticks = 0;
+    Script([&](QWidget *w) {
+        if (MessageOf(w) != QString::fromUtf8("无法检测到ECU!")) return false;
+        // Watched from the dialog's own loop for a second, then answered.
+        QPointer<QWidget> dialog = w;
+        double cpu0 = ThreadCpuSeconds();
+        Clock::time_point t0 = Clock::now();
+        size_t ticks0 = Rec().Count('t');
+        QTimer::singleShot(1000, [&, dialog, cpu0, t0, ticks0] {
+            cpu = ThreadCpuSeconds() - cpu0;
+            wall = std::chrono::duration<double>(Clock::now() - t0).count();
+            ticks = Rec().Count('t') - ticks0;
+            if (dialog) dialog->findChild<QPushButton *>(QStringLiteral("zorv-popup-button-1"))->click();
+        });
+        return true;
+    });
+    EXPECT_TRUE(RunUntil([&] { return answered.load(); }, 30));
+    stop = true;
+    feeder.join();
+    asker.join();
+    ASSERT_GE(wall, 0.9) << "the message was not watched while open";
+    EXPECT_LT(cpu, 0.3) << "the window's thread spun while the worker's message was open";
+    EXPECT_GT(ticks, 0u) << "the timer went on behind the message";
+}
 
 // ---------------------------------------------------------------- the exit
 
