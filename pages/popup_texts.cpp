@@ -37,6 +37,7 @@ constexpr PagesTexts kChinese = {
     "界面打印失败!",
     "正在保存或加载参数,请在完成后再关闭软件!",
     "温度不能低于-20°C,ECU保持原值!",
+    "该文件名太长:请缩短到%d个字符以内!",
 };
 
 constexpr PagesTexts kEnglish = {
@@ -74,6 +75,7 @@ constexpr PagesTexts kEnglish = {
     "The window could not be printed.",
     "Settings are being saved or loaded. Close the program when this has finished.",
     "Temperatures below -20 °C cannot be stored: the ECU keeps its value.",
+    "This name is too long for a file: shorten it to %d characters or fewer.",
 };
 
 constexpr PagesTexts kItalian = {
@@ -112,6 +114,7 @@ constexpr PagesTexts kItalian = {
     "Salvataggio o caricamento dei parametri in corso. Chiudere il programma al termine.",
     "Le temperature sotto -20 °C non possono essere memorizzate: la ECU mantiene il suo "
      "valore.",
+    "Questo nome è troppo lungo per un file: accorciarlo a %d caratteri al massimo.",
 };
 
 constexpr PagesTexts kFrench = {
@@ -151,6 +154,7 @@ constexpr PagesTexts kFrench = {
      "quand ce sera terminé.",
     "Les températures inférieures à -20 °C ne peuvent pas être enregistrées: l'ECU garde "
      "sa valeur.",
+    "Ce nom est trop long pour un fichier: raccourcissez-le à %d caractères au plus.",
 };
 
 constexpr PagesTexts kTurkish = {
@@ -188,6 +192,7 @@ constexpr PagesTexts kTurkish = {
     "Pencere yazd?r?lamad?.",
     "Parametreler kaydediliyor veya yükleniyor. ??lem bitince program? kapat?n.",
     "-20 °C alt?ndaki s?cakl?klar kaydedilemez: ECU kendi de?erini korur.",
+    "Bu ad bir dosya i?in ?ok uzun: en fazla %d karaktere k?salt?n.",
 };
 
 constexpr PagesTexts kGerman = {
@@ -227,6 +232,7 @@ constexpr PagesTexts kGerman = {
      "beendet ist.",
     "Temperaturen unter -20 °C k?nnen nicht gespeichert werden: die ECU beh?lt ihren "
      "Wert.",
+    "Dieser Name ist für eine Datei zu lang: kürzen Sie ihn auf h?chstens %d Zeichen.",
 };
 
 constexpr PagesTexts kSpanish = {
@@ -264,6 +270,8 @@ constexpr PagesTexts kSpanish = {
     "No se ha podido imprimir la ventana.",
     "Se están guardando o cargando parámetros. Cierre el programa cuando termine.",
     "No se pueden guardar temperaturas inferiores a -20 °C: la ECU conserva su valor.",
+    "Este nombre es demasiado largo para un archivo: acórtelo a %d caracteres como "
+     "máximo.",
 };
 
 constexpr PagesTexts kPortuguese = {
@@ -301,6 +309,8 @@ constexpr PagesTexts kPortuguese = {
     "N?o foi possível imprimir a janela.",
     "Est?o a ser gravados ou carregados par?metros. Feche o programa quando terminar.",
     "Temperaturas abaixo de -20 °C n?o podem ser gravadas: a ECU mantém o seu valor.",
+    "Este nome é demasiado longo para um ficheiro: encurte-o para %d caracteres no "
+     "máximo.",
 };
 
 constexpr PagesTexts kPolish = {
@@ -338,6 +348,7 @@ constexpr PagesTexts kPolish = {
     "Nie mo?na wydrukowa? okna.",
     "Trwa zapis lub wczytywanie parametrów. Zamknij program po zakończeniu.",
     "Temperatur poni?ej -20 °C nie mo?na zapisa?: ECU zachowuje swoj? warto??.",
+    "Ta nazwa jest za d?uga dla pliku: skró? j? do najwy?ej %d znaków.",
 };
 
 constexpr PagesTexts kCzech = {
@@ -374,6 +385,7 @@ constexpr PagesTexts kCzech = {
     "Okno nelze vytisknout.",
     "Probíhá ukládání nebo na?ítání parametr?. Zav?ete program po jeho dokon?ení.",
     "Teploty pod -20 °C nelze ulo?it: ECU ponechá svou hodnotu.",
+    "Tento název je pro soubor p?íli? dlouh?: zkra?te jej nejvíce na %d znak?.",
 };
 
 constexpr PagesTexts kCroatian = {
@@ -411,6 +423,7 @@ constexpr PagesTexts kCroatian = {
     "Prozor nije ispisan.",
     "Parametri se spremaju ili u?itavaju. Zatvorite program kada to zavr?i.",
     "Temperature ispod -20 °C ne mogu se spremiti: ECU zadr?ava svoju vrijednost.",
+    "Ovaj naziv je predug za datoteku: skratite ga na najvi?e %d znakova.",
 };
 
 }  // namespace
