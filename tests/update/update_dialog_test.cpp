@@ -348,6 +348,56 @@ TEST_F(UpdateDialog, ASilentDeviceGivesTheFailureAndTheDialogStaysLive)
     EXPECT_TRUE(shelltest::RunUntil([] { return SeenCount(UI_POPUP_FILE) == 2; }));
 }
 
+// The system asks the program to end while Tervane writes: the refusal
+// stays open (nobody is at the bench), and the download goes on under it:
+// its outcome comes when Tervane ends, over the refusal, and the exit stays
+// refused.
+struct HeldRefusal {
+    std::atomic<int> shown{0};
+    bool outcomeWhileOpen = false;
+};
+
+int HoldTheRefusal(void *ctx, const UiPopupRequest *request, UiPopupReply *reply)
+{
+    HeldRefusal &held = *static_cast<HeldRefusal *>(ctx);
+    Responder(nullptr, request, reply);
+    if (std::string(request->message) !=
+        "A firmware download is running. Close the program when it has finished.")
+        return 0;
+    held.shown.store(1);
+    const size_t before = SeenCount(UI_POPUP_MESSAGE);
+    // As the pop-up's own loop does while it waits for the fitter.
+    held.outcomeWhileOpen = shelltest::RunUntil([&] { return SeenCount(UI_POPUP_MESSAGE) > before; }, 60);
+    return 0;
+}
+
+TEST_F(UpdateDialog, AnEndOfTaskRefusedDuringTheDownloadHoldsNeitherItsWaitNorItsOutcome)
+{
+    FakeBootloader fake(dsPIC33F, 0x00C1, 0x30, kBootCom);
+    ASSERT_TRUE(fake.start());
+    StartProgram();
+    OpenDialog();
+    ChooseFile(MakeFirmware(0x2000, 0x3C));
+    ASSERT_EQ(UiInputSetVal(dlg_, UPDATE_PORT, std::to_string(kBootCom).c_str()), 0);
+    HeldRefusal held;
+    UiTestSetPopupResponder(HoldTheRefusal, &held);
+
+    std::atomic<int> asked{-100};
+    std::thread system([&] {
+        if (WaitFor([&] { return !fake.commands().empty(); }, 60)) asked = UiInputEndTask();
+    });
+    const Seen done = Download();
+    system.join();
+
+    ASSERT_EQ(asked.load(), 0) << "the end of task was queued while Tervane ran";
+    EXPECT_EQ(held.shown.load(), 1) << "the exit was refused";
+    EXPECT_TRUE(held.outcomeWhileOpen) << "the outcome waited for the refusal to be dismissed";
+    EXPECT_EQ(done.message, "ECU has completed the update!");
+    EXPECT_EQ(fake.resets(), 1);
+    EXPECT_NE(iMainPl, -1) << "the program did not end under the download";
+    ExpectDialogLive();
+}
+
 // Texts that are no COM number 1..99, and COM21, which has no device: the
 // bootloader entry's invalid-port message, and Tervane is not started.
 TEST_F(UpdateDialog, APortTextThatIsNoComNumberSendsNoByte)
