@@ -513,6 +513,46 @@ TEST_F(UpdateDialog, RestartingRunsTheExitAndStartsTheProgramAgain)
     unsetenv("ZORV_TEST_RESTART_NOTE");
 }
 
+// The dialog's close served while an exit is under way (during its
+// question, which the fitter then answers No): the restart's exit is refused,
+// so no second copy starts beside this one, which goes on with the dialog.
+int dClosedDuringTheQuestion = -1;
+
+int CloseTheDialogDuringTheQuestion(void *, const UiPopupRequest *request, UiPopupReply *reply)
+{
+    Responder(nullptr, request, reply);
+    if (request->kind == UI_POPUP_CONFIRM && std::string(request->message) == "Are you sure to exit?") {
+        MPL_CALLBACK_New(dClosedDuringTheQuestion, EVENT_CLOSE, nullptr, 0, 0);
+        reply->result = 0;
+    }
+    return 0;
+}
+
+TEST_F(UpdateDialog, ARestartWhoseExitIsRefusedStartsNoSecondCopy)
+{
+    const std::string refused = dir_.path("refused"), restarted = dir_.path("restarted");
+    StartProgram();
+    OpenDialog();
+    dClosedDuringTheQuestion = dlg_;
+    UiTestSetPopupResponder(CloseTheDialogDuringTheQuestion, nullptr);
+    setenv("ZORV_TEST_RESTART_NOTE", refused.c_str(), 1);
+    ExitAllCheck(0);
+    EXPECT_EQ(SeenCount(UI_POPUP_CONFIRM), 1u);
+    EXPECT_NE(iMainPl, -1) << "the program goes on";
+    EXPECT_EQ(iOnlineProgramPl, dlg_);
+    EXPECT_EQ(shelltest::PanelInt(dlg_, ATTR_VISIBLE), 1) << "the dialog is back";
+    EXPECT_EQ(GetActivePanel(), dlg_);
+
+    // Closed again with nothing in the way: one copy, and none from before.
+    UiTestSetPopupResponder(Responder, nullptr);
+    setenv("ZORV_TEST_RESTART_NOTE", restarted.c_str(), 1);
+    MPL_CALLBACK_New(dlg_, EVENT_CLOSE, nullptr, 0, 0);
+    EXPECT_EQ(iMainPl, -1);
+    EXPECT_TRUE(WaitFor([&] { return fs::exists(restarted); }, 30)) << "the program was started again";
+    EXPECT_FALSE(fs::exists(refused)) << "a copy was started while this one went on";
+    unsetenv("ZORV_TEST_RESTART_NOTE");
+}
+
 // With a live link: the dialog stops it and shows its COM number; closing
 // the dialog brings the link back through a port scan; a dialog that cannot
 // be loaded leaves the link and its poll running.
