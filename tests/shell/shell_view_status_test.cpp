@@ -56,9 +56,7 @@ TEST_F(ShellViewStatus, EveryPagesRequestIsShownAfterAPopupHasClosed)
     Reset(1366, 768, "");
     zorvtest::FakeEcu ecu;
     ASSERT_TRUE(ecu.start(1));
-    static char arg0[] = "Zorv-IV";
-    static char *argv[] = {arg0, nullptr};
-    ASSERT_EQ(ShellStartUp(1, argv, QtViewAttach), 0);
+    ASSERT_EQ(StartUp(QtViewAttach), 0);
     ASSERT_TRUE(RunUntilStarted());
     QPointer<QWidget> window = QtViewPanelWidget(iMainPl);
     ASSERT_FALSE(window.isNull());
