@@ -10,6 +10,8 @@
 #include "common/common.h"
 
 #include <atomic>
+#include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -116,6 +118,43 @@ int Utf8Length(const unsigned char *s)
     return n;
 }
 
+// The settings file's name for a typed name: the name and ".zorv_par"
+// (unless the name ends with it).
+std::string SettingsFileName(const std::string &name)
+{
+    const size_t suffix = std::strlen(kSettingsSuffix);
+    if (name.size() >= suffix && name.compare(name.size() - suffix, suffix, kSettingsSuffix) == 0)
+        return name;
+    return name + kSettingsSuffix;
+}
+
+// Why a typed name cannot name a file once an ending of so many bytes is
+// added to it, for the fitter: a character no file name takes, or more than
+// the file system takes in one name (NAME_MAX bytes, which UTF-8 reaches in
+// fewer characters the wider they are; the text says how many of this
+// name's characters fit). "" when it can.
+std::string NameRefusal(const char *name, size_t ending)
+{
+    const PagesTexts &t = Texts();
+    if (iFileNameUsable(name) != 1)
+        return t.pcBadName;
+    if (std::strlen(name) + ending <= NAME_MAX)
+        return "";
+    int fit = 0;
+    size_t used = ending;
+    for (const unsigned char *p = reinterpret_cast<const unsigned char *>(name); *p != '\0';) {
+        const size_t n = static_cast<size_t>(Utf8Length(p));
+        if (used + n > NAME_MAX)
+            break;
+        used += n;
+        ++fit;
+        p += n;
+    }
+    char text[512];
+    std::snprintf(text, sizeof text, t.pcLongName, fit);
+    return text;
+}
+
 // A tab label as a part of a file name: the folder separators become "-".
 std::string LabelForName(const char *label)
 {
@@ -135,15 +174,16 @@ void FileSave()
     char dir[4096] = "";
     if (DirSelectPopup(StartFolder(), t.pcSaveDirTitle, 1, 1, dir) != 1 || dir[0] == '\0')
         return;
-    char name[kSettingsNameMax + 1] = "";
+    char name[UI_RESPONSE_SIZE(kSettingsNameMax)] = "";
     if (GenericMessagePopup(t.pcNameTitle, t.pcNamePrompt, t.pcNameOk, t.pcNameCancel, nullptr,
                             name, kSettingsNameMax,
                             VAL_GENERIC_POPUP_INPUT_STRING | VAL_GENERIC_POPUP_INPUT_FOCUS, 1,
                             2) != 1)
         return;
-    char path[4200];
+    char path[sizeof dir + NAME_MAX + 1];
     if (iSettingsFilePath(dir, name, path, sizeof path) != 0) {
-        MessagePopup(t.pcTitle, t.pcBadName);
+        const std::string why = NameRefusal(name, SettingsFileName(name).size() - std::strlen(name));
+        MessagePopup(t.pcTitle, why.empty() ? t.pcBadName : why.c_str());
         return;
     }
     if (!MayWrite(path))
@@ -277,22 +317,24 @@ void FileSaveScreen()
     char dir[4096] = "";
     if (DirSelectPopup(StartFolder(), t.pcScreenDirTitle, 1, 1, dir) != 1 || dir[0] == '\0')
         return;
-    char name[kPictureNameMax + 1] = "";
+    char name[UI_RESPONSE_SIZE(kPictureNameMax)] = "";
     const int button = GenericMessagePopup(
         t.pcScreenTitle, t.pcScreenPrompt, t.pcScreenBmp, t.pcScreenJpg, t.pcScreenCancel, name,
         kPictureNameMax, VAL_GENERIC_POPUP_INPUT_STRING | VAL_GENERIC_POPUP_INPUT_FOCUS, 1, 3);
     if (button != 1 && button != 2)
         return;
-    if (iFileNameUsable(name) != 1) {
-        MessagePopup(t.pcTitle, t.pcBadName);
-        return;
-    }
     int page = 0;
     char label[256] = "";
     EasyTab_GetAttribute(iMainPl, iTabCtrl, EASYTAB_ATTR_ACTIVE_PANEL, &page);
     EasyTab_GetTabAttribute(iMainPl, iTabCtrl, page, EASYTAB_ATTR_LABEL_TEXT, label);
     const char *extension = button == 1 ? ".bmp" : ".jpg";
-    const std::string path = Joined(dir, std::string(name) + "_" + LabelForName(label) + extension);
+    const std::string ending = "_" + LabelForName(label) + extension;
+    const std::string why = NameRefusal(name, ending.size());
+    if (!why.empty()) {
+        MessagePopup(t.pcTitle, why.c_str());
+        return;
+    }
+    const std::string path = Joined(dir, name + ending);
     if (!MayWrite(path))
         return;
 
@@ -345,10 +387,9 @@ int iSettingsFilePath(const char *dir, const char *name, char *path, int size)
     if (dir == nullptr || dir[0] == '\0' || path == nullptr || size <= 0 ||
         iFileNameUsable(name) != 1)
         return -1;
-    std::string file = name;
-    const size_t suffix = std::strlen(kSettingsSuffix);
-    if (file.size() < suffix || file.compare(file.size() - suffix, suffix, kSettingsSuffix) != 0)
-        file += kSettingsSuffix;
+    const std::string file = SettingsFileName(name);
+    if (file.size() > NAME_MAX)
+        return -1;
     const std::string full = Joined(dir, file);
     if (full.size() + 1 > static_cast<size_t>(size))
         return -1;

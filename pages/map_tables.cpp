@@ -108,7 +108,7 @@ void BlockEdit(int panel, const TableOf &t)
     const int bottom = std::min(sel.top + sel.height - 1, t.iLastRow);
     const int right = std::min(sel.left + sel.width - 1, t.iLastColumn);
     if (top > 1 && left > 1 && sel.height > 0 && sel.width > 0 && top <= bottom && left <= right) {
-        char answer[8] = "";
+        char answer[UI_RESPONSE_SIZE(3)] = "";
         const int button = GenericMessagePopup(
             pcWorkText(WT_BLOCK_TITLE), pcWorkText(WT_BLOCK_TEXT), pcWorkText(WT_BLOCK_ABSOLUTE),
             pcWorkText(WT_BLOCK_LINEAR), pcWorkText(WT_BLOCK_PERCENT), answer, 3,
@@ -191,7 +191,7 @@ void TableMenuCallback(int panel, int control, int menuItem, void *callbackData)
     EeForm form = EE_FORM_RAW;
     if (iEeCellWord(t.eCells, cell.y, cell.x, &address, &form) != kEeOk)
         return;
-    char answer[8] = "";
+    char answer[UI_RESPONSE_SIZE(3)] = "";
     const int button = GenericMessagePopup(
         pcWorkText(WT_MENU_TITLE), pcWorkText(WT_MENU_TEXT), pcWorkText(WT_MENU_OK),
         pcWorkText(WT_MENU_CANCEL), nullptr, answer, 3,

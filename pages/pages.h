@@ -518,8 +518,9 @@ int iFileSaveOrLoadInf(int unused);
 int iFileNameUsable(const char *name);
 // The settings file of a typed name in dir: dir, "/" (unless dir ends with
 // one), the name and ".zorv_par" (unless the name ends with it), into
-// path[size]. 0, or -1 for a name iFileNameUsable refuses or a path that
-// does not fit.
+// path[size]. 0, or -1 for a name iFileNameUsable refuses, a file name
+// longer than the file system takes (NAME_MAX bytes) or a path that does
+// not fit.
 int iSettingsFilePath(const char *dir, const char *name, char *path, int size);
 // 1 while a save or a load runs.
 int iFileOperationBusy(void);

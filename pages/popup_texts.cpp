@@ -39,6 +39,7 @@ constexpr PagesTexts kChinese = {
     "温度不能低于-20°C,ECU保持原值!",
     "ECU没有确认恢复默认值:ECU中可能已是默认参数,也可能仍是原来的参数,"
      "喷嘴类型的默认表格没有重新写入。请进入各页面查看ECU中的参数,或再次恢复默认值!",
+    "该文件名太长:请缩短到%d个字符以内!",
 };
 
 constexpr PagesTexts kEnglish = {
@@ -79,6 +80,7 @@ constexpr PagesTexts kEnglish = {
     "The ECU did not confirm the restore of its defaults: it may now hold its defaults or "
      "its earlier settings, and the default tables of its injector type were not written "
      "again. Enter the pages to see what it holds, or restore the defaults again.",
+    "This name is too long for a file: shorten it to %d characters or fewer.",
 };
 
 constexpr PagesTexts kItalian = {
@@ -121,6 +123,7 @@ constexpr PagesTexts kItalian = {
      "predefiniti o le impostazioni precedenti, e le tabelle predefinite del suo tipo di "
      "iniettore non sono state riscritte. Aprire le pagine per vedere cosa contiene, o "
      "ripristinare di nuovo i valori predefiniti.",
+    "Questo nome è troppo lungo per un file: accorciarlo a %d caratteri al massimo.",
 };
 
 constexpr PagesTexts kFrench = {
@@ -164,6 +167,7 @@ constexpr PagesTexts kFrench = {
      "ses valeurs par défaut ou ses anciens réglages, et les tables par défaut de son type "
      "d'injecteur n'ont pas été réécrites. Ouvrez les pages pour voir ce qu'elle contient, "
      "ou rétablissez de nouveau les valeurs par défaut.",
+    "Ce nom est trop long pour un fichier: raccourcissez-le à %d caractères au plus.",
 };
 
 constexpr PagesTexts kTurkish = {
@@ -205,6 +209,7 @@ constexpr PagesTexts kTurkish = {
      "ayarlar?n? tutuyor olabilir ve enjekt?r tipinin varsay?lan tablolar? yeniden "
      "yaz?lmad?. Ne tuttu?unu g?rmek i?in sayfalara girin ya da varsay?lan de?erlere "
      "yeniden d?nün.",
+    "Bu ad bir dosya i?in ?ok uzun: en fazla %d karaktere k?salt?n.",
 };
 
 constexpr PagesTexts kGerman = {
@@ -248,6 +253,7 @@ constexpr PagesTexts kGerman = {
      "Standardwerte oder ihre früheren Einstellungen enthalten, und die Standardtabellen "
      "ihres Injektortyps wurden nicht neu geschrieben. ?ffnen Sie die Seiten, um zu sehen, "
      "was sie enth?lt, oder laden Sie die Standardwerte erneut.",
+    "Dieser Name ist für eine Datei zu lang: kürzen Sie ihn auf h?chstens %d Zeichen.",
 };
 
 constexpr PagesTexts kSpanish = {
@@ -289,6 +295,8 @@ constexpr PagesTexts kSpanish = {
      "valores de fábrica o sus ajustes anteriores, y las tablas por defecto de su tipo de "
      "inyector no se escribieron de nuevo. Entre en las páginas para ver qué contiene, o "
      "restablezca de nuevo los valores de fábrica.",
+    "Este nombre es demasiado largo para un archivo: acórtelo a %d caracteres como "
+     "máximo.",
 };
 
 constexpr PagesTexts kPortuguese = {
@@ -330,6 +338,8 @@ constexpr PagesTexts kPortuguese = {
      "ou as configura??es anteriores, e as tabelas padr?o do seu tipo de injetor n?o foram "
      "gravadas de novo. Entre nas páginas para ver o que contém, ou restaure de novo os "
      "valores padr?o.",
+    "Este nome é demasiado longo para um ficheiro: encurte-o para %d caracteres no "
+     "máximo.",
 };
 
 constexpr PagesTexts kPolish = {
@@ -371,6 +381,7 @@ constexpr PagesTexts kPolish = {
      "domy?lne lub wcze?niejsze, a domy?lne tabele jego typu wtryskiwacza nie zosta?y "
      "zapisane ponownie. Otwórz strony, aby zobaczy?, co zawiera, lub przywró? ustawienia "
      "domy?lne ponownie.",
+    "Ta nazwa jest za d?uga dla pliku: skró? j? do najwy?ej %d znaków.",
 };
 
 constexpr PagesTexts kCzech = {
@@ -410,6 +421,7 @@ constexpr PagesTexts kCzech = {
     "ECU nepotvrdila obnovení v?chozích hodnot: nyní m??e mít v?chozí hodnoty nebo své "
      "d?ív?j?í nastavení a v?chozí tabulky jejího typu vst?ikova?e nebyly znovu zapsány. "
      "Otev?ete stránky a podívejte se, co obsahuje, nebo obnovte v?chozí hodnoty znovu.",
+    "Tento název je pro soubor p?íli? dlouh?: zkra?te jej nejvíce na %d znak?.",
 };
 
 constexpr PagesTexts kCroatian = {
@@ -451,6 +463,7 @@ constexpr PagesTexts kCroatian = {
      "svoje ranije postavke, a zadane tablice njegovog tipa brizgaljke nisu ponovno "
      "upisane. Otvorite stranice da vidite ?to sadr?i, ili ponovno vratite zadane "
      "vrijednosti.",
+    "Ovaj naziv je predug za datoteku: skratite ga na najvi?e %d znakova.",
 };
 
 }  // namespace

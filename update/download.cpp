@@ -3,7 +3,9 @@
 // on the same device with its output into a file, the wait for Tervane's end
 // with the dialog showing its latest lines, and the outcome, which Tervane's
 // exit status decides. The HEX file and the output file are removed on every
-// outcome. User-interface thread; events are served while Tervane runs.
+// outcome. The click's callback waits for it on the user-interface thread,
+// serving events; the steps themselves run on a worker thread (see
+// UpdateDownload).
 #include "update/update.h"
 #include "update/update_internal.h"
 
@@ -16,6 +18,7 @@
 #include "common/page_ids.h"
 #include "common/common.h"
 
+#include <atomic>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -32,7 +35,9 @@ constexpr long kLogTail = 4096;              // bytes of Tervane's output looked
 constexpr int kShownLines = 9;
 constexpr size_t kLineWidth = 100;
 
-int iDownloadBusy = 0;
+// Set on the user-interface thread when a download starts, cleared by its
+// worker when it ends; read by the dialog's callbacks and the exit.
+std::atomic<int> iDownloadBusy{0};
 
 // The lines of the end of Tervane's output, empty lines left out.
 std::vector<std::string> OutputTail(const std::string &logPath)
@@ -173,16 +178,44 @@ void DimButtons(int panel, int dimmed)
     SetCtrlAttribute(panel, UPDATE_DOWNLOAD, ATTR_DIMMED, dimmed);
 }
 
+struct DownloadJob {
+    int panel;
+    const UpdateTexts *texts;
+};
+
+// The download from the HEX file to its outcome's message, the clean-up and
+// the dialog given back. Runs on a worker thread: the wait for Tervane goes
+// on whatever the user-interface thread meets meanwhile, for its waits hold
+// it under every modal pop-up that an event served there opens (the refusal
+// of an end of task among them). The lines and the outcome reach the screen
+// from here as from any worker, the outcome over such a pop-up.
+int DownloadSteps(void *data)
+{
+    const DownloadJob &job = *static_cast<const DownloadJob *>(data);
+    const UpdateTexts &t = *job.texts;
+    const std::string hexPath = ZorvTempPath(kHexName), logPath = ZorvTempPath(kLogName);
+    const std::string message = Download(job.panel, hexPath, logPath, t);
+    if (!hexPath.empty()) DeleteFile(hexPath.c_str());
+    if (!logPath.empty()) DeleteFile(logPath.c_str());
+
+    SetWaitCursor(0);
+    UpdateShowSteps(job.panel, t);
+    if (!message.empty()) MessagePopup(t.resultTitle, message.c_str());
+    DimButtons(job.panel, 0);
+    iDownloadBusy.store(0);
+    return 0;
+}
+
 }  // namespace
 
 int UpdateDownloadRunning(void)
 {
-    return iDownloadBusy;
+    return iDownloadBusy.load();
 }
 
 int UpdateRefusesExit(void)
 {
-    if (!iDownloadBusy) return 0;
+    if (!iDownloadBusy.load()) return 0;
     const UpdateTexts &t = UpdateTextsFor(ucLanguage.load());
     MessagePopup(t.resultTitle, t.exitBusy);
     return 1;
@@ -190,12 +223,12 @@ int UpdateRefusesExit(void)
 
 void UpdateDownload(int panel)
 {
-    if (iDownloadBusy) return;
-    iDownloadBusy = 1;
+    int idle = 0;
+    if (!iDownloadBusy.compare_exchange_strong(idle, 1)) return;
     const UpdateTexts &t = UpdateTextsFor(ucLanguage.load());
     if (ucDownloadWarned == 0) {
         if (ConfirmPopup(t.warningTitle, t.warning) != 1) {
-            iDownloadBusy = 0;
+            iDownloadBusy.store(0);
             return;
         }
         ucDownloadWarned = 1;
@@ -203,14 +236,13 @@ void UpdateDownload(int panel)
     DimButtons(panel, 1);
     SetWaitCursor(1);
 
-    const std::string hexPath = ZorvTempPath(kHexName), logPath = ZorvTempPath(kLogName);
-    const std::string message = Download(panel, hexPath, logPath, t);
-    if (!hexPath.empty()) DeleteFile(hexPath.c_str());
-    if (!logPath.empty()) DeleteFile(logPath.c_str());
-
-    SetWaitCursor(0);
-    UpdateShowSteps(panel, t);
-    if (!message.empty()) MessagePopup(t.resultTitle, message.c_str());
-    DimButtons(panel, 0);
-    iDownloadBusy = 0;
+    DownloadJob job{panel, &t};
+    int id = 0;
+    if (CmtScheduleThreadPoolFunction(DEFAULT_THREAD_POOL_HANDLE, DownloadSteps, &job, &id) != kCmtOk) {
+        DownloadSteps(&job);  // no thread to be had: here, as the wait was before
+        return;
+    }
+    CmtWaitForThreadPoolFunctionCompletion(DEFAULT_THREAD_POOL_HANDLE, id,
+                                           OPT_TP_PROCESS_EVENTS_WHILE_WAITING);
+    CmtReleaseThreadPoolFunctionID(DEFAULT_THREAD_POOL_HANDLE, id);
 }

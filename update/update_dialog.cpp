@@ -204,6 +204,15 @@ int MPL_CALLBACK_New(int panel, int event, void *callbackData, int eventData1, i
     // anything else of the program goes.
     WaveExitStop();
     pExitAll(1);
+    // The exit may not have happened: a settings save or load refused it, or
+    // an exit already under way (this close served during its waits) left it
+    // to that one. Its pass always discards the main window; while that
+    // stands this copy goes on, and a second one would share its port: none
+    // is started, and the dialog is given back.
+    if (iMainPl != -1) {
+        InstallPopup(panel);
+        return 0;
+    }
     Delay(0.1);
     const std::string program = GetProjectDir() + "/Zorv-IV";
     int r = LaunchExecutableEx({program}, kSysWindowMaximized, nullptr);

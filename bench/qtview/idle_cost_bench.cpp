@@ -1,12 +1,17 @@
 // CPU that the view costs: the shipped main window with its tab pages (or
 // a panel of every control kind) shown by the real view while a worker
-// changes a few values ten times a second, as the live-data poll does.
+// changes a few values ten times a second, as the live-data poll does; and
+// the same with a worker's message left open in front of it, as the port
+// scan's "no ECU" message stays when nobody is at the bench.
 // Reports the process's CPU time as a percentage of one core.
 //
 // Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise;
 // ZORV_BENCH_SECONDS sets the length of each run (default 10).
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
+
+#include <QApplication>
+#include <QWidget>
 
 #include <sys/resource.h>
 
@@ -54,9 +59,15 @@ struct Target {
     bool real;  // a numeric of real type
 };
 
+struct Load {
+    bool drawRequests = false;  // each round ends with ProcessDrawEvents, as the live data's does
+    bool workersPopup = false;  // a worker's message stays open for the whole run
+};
+
 // Runs the event loop for the run's length while a worker sets the targets
 // ten times a second; returns the CPU percentage of one core.
-double Measure(const std::vector<Target> &targets, int stripPanel, int stripChart, double seconds)
+double Measure(const std::vector<Target> &targets, int stripPanel, int stripChart, double seconds,
+               Load load = {})
 {
     std::atomic<bool> stop{false};
     std::thread worker([&] {
@@ -77,16 +88,24 @@ double Measure(const std::vector<Target> &targets, int stripPanel, int stripChar
                 for (int i = 0; i < 8; ++i) values[i] = (tick * (i + 1)) % 100;
                 PlotStripChart(stripPanel, stripChart, values, 8, 0, 0);
             }
+            if (load.drawRequests) ProcessDrawEvents();
             std::this_thread::sleep_until(next);
         }
     });
     std::thread stopper([&] {
         std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
         stop = true;
+        // The message is answered on the window's thread, then the loop ends.
+        QMetaObject::invokeMethod(qApp, [] {
+            if (QWidget *w = QApplication::activeModalWidget()) w->close();
+        });
         QuitUserInterface(0);
     });
     // Let the first drawing of the windows settle before measuring.
     UiTestRunFor(0.5);
+    // Raised now, so that the main loop shows it.
+    std::thread asker;
+    if (load.workersPopup) asker = std::thread([] { MessagePopup("System Information", "Can't detect the ECU!"); });
     double cpu0 = CpuSeconds();
     Clock::time_point t0 = Clock::now();
     RunUserInterface();
@@ -94,6 +113,7 @@ double Measure(const std::vector<Target> &targets, int stripPanel, int stripChar
     double cpu = CpuSeconds() - cpu0;
     stopper.join();
     worker.join();
+    if (asker.joinable()) asker.join();
     return wall > 0 ? 100.0 * cpu / wall : 0;
 }
 
@@ -106,31 +126,48 @@ void Attach()
     QtViewAttach(1, argv);
 }
 
-// The main window with its 18 tab pages and the ten live values of its top
-// strip, as the program shows them while polling.
-void BM_MainWindowWithLiveValues(benchmark::State &state)
+// The main window with its 18 tab pages shown; the handle of the Graph page
+// in *graph. 0 when it could not be loaded.
+int ShowMainWindow(benchmark::State &state, int *graph)
 {
-    bool live = state.range(0) != 0;
     Attach();
     int tab = 0;
     std::vector<int> handles;
     int main = benchview::LoadMainWindow(&tab, &handles);
     if (main < 0) {
         state.SkipWithError(("main panel: " + UirGetLastError()).c_str());
-        return;
+        return 0;
     }
     DisplayPanel(main);
+    *graph = handles[1];
+    return main;
+}
+
+// The ten live values of the main window's top strip.
+std::vector<Target> LiveValues(int main)
+{
     std::vector<Target> targets;
     for (int id : {2, 3, 4, 5, 7, 8, 9, 10, 12, 13}) {
-        if (!live) break;
         int type = 0;
         GetCtrlAttribute(main, id, ATTR_DATA_TYPE, &type);
         targets.push_back(Target{main, id, type == VAL_FLOAT || type == VAL_DOUBLE});
     }
+    return targets;
+}
+
+// The main window and the ten live values of its top strip, as the program
+// shows them while polling.
+void BM_MainWindowWithLiveValues(benchmark::State &state)
+{
+    bool live = state.range(0) != 0;
+    int graph = 0;
+    int main = ShowMainWindow(state, &graph);
+    if (main <= 0) return;
+    std::vector<Target> targets = live ? LiveValues(main) : std::vector<Target>{};
     // The Graph page's chart takes a sample of its eight traces per tick.
     double seconds = RunSeconds();
     for (auto _ : state) {
-        double percent = Measure(targets, live ? handles[1] : 0, 25, seconds);
+        double percent = Measure(targets, live ? graph : 0, 25, seconds);
         state.SetIterationTime(seconds);
         state.counters["cpu_percent_of_one_core"] = percent;
     }
@@ -139,6 +176,29 @@ void BM_MainWindowWithLiveValues(benchmark::State &state)
 }
 // Argument 0: nothing changes (the cost of the loop alone); 1: live values.
 BENCHMARK(BM_MainWindowWithLiveValues)->Arg(0)->Arg(1)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+// The main window with live values and their draw requests, with or without
+// a worker's message open in front of it: the two should cost the same.
+void BM_MainWindowWithAWorkersPopup(benchmark::State &state)
+{
+    Load load;
+    load.drawRequests = true;
+    load.workersPopup = state.range(0) != 0;
+    int graph = 0;
+    int main = ShowMainWindow(state, &graph);
+    if (main <= 0) return;
+    std::vector<Target> targets = LiveValues(main);
+    double seconds = RunSeconds();
+    for (auto _ : state) {
+        double percent = Measure(targets, graph, 25, seconds, load);
+        state.SetIterationTime(seconds);
+        state.counters["cpu_percent_of_one_core"] = percent;
+    }
+    QtViewDetach();
+    UiTestReset();
+}
+// Argument 0: no pop-up; 1: a worker's message open for the whole run.
+BENCHMARK(BM_MainWindowWithAWorkersPopup)->Arg(0)->Arg(1)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 // A panel of every control kind, four values and a strip chart (four points
 // a trace) changing ten times a second.

@@ -606,6 +606,7 @@ protected:
             if (alive.expired()) return;
             if (syncing_ || box_->isReadOnly()) return;
             std::string text = U(box_->toPlainText());
+            box_->document()->setModified(false);
             if (text != value_) {
                 UiInputSetVal(Panel(), id_, text.c_str());
             }
@@ -624,8 +625,15 @@ protected:
         box_->setReadOnly(c.mode == VAL_INDICATOR);
         QString text = Q(value_);
         bool changed = false;
-        if (!box_->hasFocus() && box_->toPlainText() != text) {
+        // Only the fitter's own typing holds the model's text back. Focus
+        // alone does not: the window system hands it to the first control
+        // that takes it (an indicator box too) whenever the window becomes
+        // active again, after every pop-up, and a box that waited for the
+        // focus to leave would never change again.
+        bool typing = !box_->isReadOnly() && box_->hasFocus() && box_->document()->isModified();
+        if (!typing && box_->toPlainText() != text) {
             box_->setPlainText(text);
+            box_->document()->setModified(false);
             changed = true;
         }
         if (changed || first_ != shownFirst_) {

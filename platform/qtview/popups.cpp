@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QValidator>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -39,6 +40,21 @@ QWidget *FrontWindow()
     return w;
 }
 
+// An input line of at most max characters, counted as the model counts them
+// (code points; QLineEdit's own limit counts UTF-16 units and cuts a paste
+// wherever it ends). An edit that would pass the limit is not taken.
+class CharLimit : public QValidator {
+public:
+    CharLimit(int max, QObject *parent) : QValidator(parent), max_(max) {}
+    State validate(QString &input, int &) const override
+    {
+        return input.toUcs4().size() <= max_ ? Acceptable : Invalid;
+    }
+
+private:
+    qsizetype max_;
+};
+
 // A dialog with a message, an optional input line and up to three buttons.
 // Enter and Escape press the buttons given to them (none: nothing); the
 // window's close box answers 0.
@@ -58,7 +74,7 @@ public:
         if (input) {
             edit_ = new QLineEdit(this);
             edit_->setObjectName(QStringLiteral("zorv-popup-input"));
-            edit_->setMaxLength(maxLength > 0 ? maxLength : 32767);
+            edit_->setValidator(new CharLimit(std::max(0, maxLength), edit_));
             lay->addWidget(edit_);
         }
         auto *row = new QHBoxLayout();
@@ -220,7 +236,7 @@ int PresentPopup(const UiPopupRequest *rq, UiPopupReply *reply)
                           rq->maxResponseLength, 1, 2);
         dlg.FocusInput(true);
         if (ExecModal(dlg) == 1) {
-            PutText(reply, dlg.Text().left(std::max(0, rq->maxResponseLength)));
+            PutText(reply, dlg.Text());
             reply->result = 1;
         }
         return 0;
@@ -234,7 +250,7 @@ int PresentPopup(const UiPopupRequest *rq, UiPopupReply *reply)
         dlg.FocusInput((rq->inputFlags & VAL_GENERIC_POPUP_INPUT_FOCUS) != 0);
         int code = ExecModal(dlg);
         reply->result = code >= 1 && code <= 3 ? code : 0;
-        if (input) PutText(reply, dlg.Text().left(std::max(0, rq->maxResponseLength)));
+        if (input) PutText(reply, dlg.Text());
         return 0;
     }
     case UI_POPUP_FILE: return FilePopup(rq, reply);

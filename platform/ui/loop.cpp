@@ -99,6 +99,9 @@ int Present(const UiPopupRequest &req, UiPopupReply *reply)
     return reply->result;
 }
 
+// A pop-up counts as waiting until it is taken from the queue, not until it
+// is answered: the loops run inside its dialog would otherwise see it still
+// pending and wake the user-interface thread again and again while it is open.
 int ServeWaitingPopups()
 {
     Model &m = M();
@@ -110,12 +113,12 @@ int ServeWaitingPopups()
             if (m.waiting.empty()) break;
             w = m.waiting.front();
             m.waiting.pop_front();
+            m.waitingCount.fetch_sub(1);
         }
         Present(*w->request, w->reply);
         {
             std::lock_guard<std::mutex> lock(m.popMu);
             w->done = true;
-            m.waitingCount.fetch_sub(1);
         }
         m.popCv.notify_all();
         ++n;
@@ -477,18 +480,37 @@ int ConfirmPopup(const char *title, const char *message)
     return RunPopup(req, &reply) == 1 ? 1 : 0;
 }
 
+namespace {
+
+static_assert(UI_RESPONSE_SIZE(UI_RESPONSE_MAX) <= sizeof(UiPopupReply::text));
+
+// The answer, cut to maxChars characters at a character's start: a lead
+// byte and the continuation bytes after it (at most three, so that a
+// malformed answer too stays within UI_RESPONSE_SIZE(maxChars) bytes).
+void CopyAnswer(const char *text, char *response, int maxChars)
+{
+    size_t n = 0;
+    for (int chars = 0; chars < maxChars && text[n] != '\0'; ++chars) {
+        size_t len = 1;
+        while (len < 4 && (static_cast<unsigned char>(text[n + len]) & 0xC0) == 0x80) ++len;
+        n += len;
+    }
+    std::memcpy(response, text, n);
+    response[n] = '\0';
+}
+
+}  // namespace
+
 int PromptPopup(const char *title, const char *message, char *response, int maxResponseLength)
 {
     if (title == nullptr || message == nullptr || response == nullptr || maxResponseLength < 0 ||
-        maxResponseLength >= static_cast<int>(sizeof(UiPopupReply::text)))
+        maxResponseLength > UI_RESPONSE_MAX)
         return kUiErrBadArgument;
     UiPopupRequest req = Request(UI_POPUP_PROMPT, title, message);
     req.maxResponseLength = maxResponseLength;
     UiPopupReply reply;
     if (RunPopup(req, &reply) != 1) return 0;
-    size_t n = std::min(std::strlen(reply.text), static_cast<size_t>(maxResponseLength));
-    std::memcpy(response, reply.text, n);
-    response[n] = '\0';
+    CopyAnswer(reply.text, response, maxResponseLength);
     return 1;
 }
 
@@ -499,8 +521,7 @@ int GenericMessagePopup(const char *title, const char *message, const char *butt
     bool input = (flags & VAL_GENERIC_POPUP_INPUT_STRING) != 0;
     if (title == nullptr || message == nullptr || button1 == nullptr || button1[0] == '\0')
         return kUiErrBadArgument;
-    if (input && (response == nullptr || maxResponseLength < 0 ||
-                  maxResponseLength >= static_cast<int>(sizeof(UiPopupReply::text))))
+    if (input && (response == nullptr || maxResponseLength < 0 || maxResponseLength > UI_RESPONSE_MAX))
         return kUiErrBadArgument;
     const char *buttons[3] = {button1, button2 && button2[0] ? button2 : nullptr,
                               button3 && button3[0] ? button3 : nullptr};
@@ -517,11 +538,7 @@ int GenericMessagePopup(const char *title, const char *message, const char *butt
     UiPopupReply reply;
     int b = RunPopup(req, &reply);
     if (b < 1 || b > 3 || buttons[b - 1] == nullptr) b = 0;
-    if (input) {
-        size_t n = std::min(std::strlen(reply.text), static_cast<size_t>(maxResponseLength));
-        std::memcpy(response, reply.text, n);
-        response[n] = '\0';
-    }
+    if (input) CopyAnswer(reply.text, response, maxResponseLength);
     return b;
 }
 

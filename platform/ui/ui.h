@@ -702,8 +702,14 @@ int DiscardCtrlMenuItem(int panel, int control, int menuItem);
 
 int MessagePopup(const char *title, const char *message);  // 0
 int ConfirmPopup(const char *title, const char *message);  // 1 yes, 0 no
+// Input lines count characters (UTF-8 code points), not bytes: a response of
+// at most n characters holds UI_RESPONSE_SIZE(n) bytes, and n may be at most
+// UI_RESPONSE_MAX. An answer is never cut inside a character.
+#define UI_RESPONSE_SIZE(n) (4 * (n) + 1)
+#define UI_RESPONSE_MAX 1023
 // One input line of at most maxResponseLength characters (response holds
-// maxResponseLength + 1 bytes). Returns 1 when entered, 0 when cancelled.
+// UI_RESPONSE_SIZE(maxResponseLength) bytes). Returns 1 when entered, 0 when
+// cancelled.
 int PromptPopup(const char *title, const char *message, char *response, int maxResponseLength);
 
 #define VAL_GENERIC_POPUP_NO_CTRL 0
@@ -712,7 +718,8 @@ int PromptPopup(const char *title, const char *message, char *response, int maxR
 #define VAL_GENERIC_POPUP_NO_BTN 0         // enterButton/escapeButton: none
 // Up to three buttons (a null or empty label: no button). Returns the
 // button pressed (1 to 3), or 0 when closed without one. With an input line
-// the text typed (at most maxResponseLength characters) lands in response.
+// the text typed (at most maxResponseLength characters) lands in response
+// (UI_RESPONSE_SIZE(maxResponseLength) bytes).
 int GenericMessagePopup(const char *title, const char *message, const char *button1,
                         const char *button2, const char *button3, char *response,
                         int maxResponseLength, int flags, int enterButton, int escapeButton);

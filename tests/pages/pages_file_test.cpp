@@ -168,11 +168,25 @@ TEST(SettingsFileWrite, TenLinesOfTwentySixNumbersInFieldsOfTen)
     EXPECT_EQ(ReadText(dir / "none"), "");
 }
 
+std::string Times(const std::string &s, int n)
+{
+    std::string out;
+    for (int i = 0; i < n; ++i)
+        out += s;
+    return out;
+}
+
 TEST(SettingsFileNames, TypedNamesBecomePathsOrAreRefused)
 {
+    // A file name takes 255 bytes: 82 Chinese characters and ".zorv_par".
+    const std::string fits = Times("车", 82), over = Times("车", 83), accents = Times("é", 50);
+    const std::string fitsPath = "/data/" + fits + ".zorv_par", accentsPath = "/data/" + accents + ".zorv_par";
     struct Case {
         const char *dir, *name, *want;  // want null: refused
     } cases[] = {
+        {"/data", fits.c_str(), fitsPath.c_str()},
+        {"/data", accents.c_str(), accentsPath.c_str()},
+        {"/data", over.c_str(), nullptr},
         {"/data", "car", "/data/car.zorv_par"},
         {"/data/", "car", "/data/car.zorv_par"},
         {"/", "car", "/car.zorv_par"},
@@ -196,7 +210,7 @@ TEST(SettingsFileNames, TypedNamesBecomePathsOrAreRefused)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        char path[256] = "untouched";
+        char path[512] = "untouched";
         const int r = iSettingsFilePath(c.dir, c.name, path, sizeof path);
         if (c.want == nullptr) {
             EXPECT_EQ(r, -1);
@@ -237,7 +251,7 @@ TEST(PagesTexts, EveryLanguageHasEveryTextAndGbkHoldsIt)
             t.pcScreenTitle, t.pcScreenPrompt, t.pcScreenBmp, t.pcScreenJpg, t.pcScreenCancel,
             t.pcSaveNoReply, t.pcNotConnected, t.pcBadName, t.pcOverwrite, t.pcFileUnreadable,
             t.pcFileInvalid, t.pcPartialLoad, t.pcPictureFailed, t.pcPrintFailed, t.pcExitBusy,
-            t.pcTempTooLow, t.pcRestoreUnconfirmed};
+            t.pcTempTooLow, t.pcRestoreUnconfirmed, t.pcLongName};
         for (const char *text : texts) {
             ASSERT_NE(text, nullptr);
             EXPECT_GT(std::strlen(text), 0u);
@@ -246,6 +260,10 @@ TEST(PagesTexts, EveryLanguageHasEveryTextAndGbkHoldsIt)
         if (code != 0 && code != 1) {
             EXPECT_STRNE(t.pcExitBusy, PagesTextsFor(1).pcExitBusy);
         }
+        // The one number of the too-long text: how many characters fit.
+        const std::string longName = t.pcLongName;
+        EXPECT_EQ(longName.find("%d"), longName.rfind("%"));
+        EXPECT_NE(longName.find("%d"), std::string::npos);
     }
     // Codes without a language of their own show the Chinese texts.
     for (unsigned char code : {5, 12, 255})
@@ -318,6 +336,16 @@ TEST_F(FileMenu, ASaveWritesTheWordsTheEcuKeeps)
             EXPECT_EQ(values[i], 0u);
         EXPECT_EQ(values[46], 1155u);
     }
+}
+
+TEST_F(FileMenu, ANameOfFortyChineseCharactersIsSavedWhole)
+{
+    const std::string name = Times("车", 40);
+    ucLanguage.store(LANG_CHINESE);
+    ClearShown();
+    Save(name);
+    EXPECT_EQ(dir_.Names(), (std::vector<std::string>{name + ".zorv_par"}));
+    EXPECT_EQ(LastMessage(), (dir_ / (name + ".zorv_par")) + "\n" + std::string(73, '=') + "\n参数文件保存完成!");
 }
 
 TEST_F(FileMenu, ASaveWithoutEveryReplyWritesNoFileAndKeepsTheOldOne)
@@ -398,6 +426,11 @@ TEST_F(FileMenu, TheDialogsOfASaveAndTheirAnswers)
         {"a blank name",
          {{UI_POPUP_CONFIRM, 1, ""}, {UI_POPUP_DIRECTORY, 1, "/tmp"}, {UI_POPUP_GENERIC, 1, "  "}},
          4, nullptr},
+        // The line takes 99 of them, and 99 do not fit a file's name.
+        {"100 Chinese characters",
+         {{UI_POPUP_CONFIRM, 1, ""}, {UI_POPUP_DIRECTORY, 1, "/tmp"},
+          {UI_POPUP_GENERIC, 1, Times("车", 100)}},
+         4, "This name is too long for a file: shorten it to 82 characters or fewer."},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -427,6 +460,11 @@ TEST_F(FileMenu, TheDialogsOfASaveAndTheirAnswers)
     EXPECT_EQ(shown[2].buttons, (std::vector<std::string>{"OK", "Cancel"}));
 
     ucLanguage.store(LANG_CHINESE);
+    ClearShown();
+    Script({{UI_POPUP_CONFIRM, 1, ""}, {UI_POPUP_DIRECTORY, 1, "/tmp"}, {UI_POPUP_GENERIC, 1, Times("车", 100)}});
+    FILE_CALLBACK(iMainMenuBar, MENU_SAVE_PARAMS, nullptr, iMainPl);
+    EXPECT_EQ(AnswersLeft(), 0u);
+    EXPECT_EQ(LastMessage(), "该文件名太长:请缩短到82个字符以内!");
     ClearShown();
     Script({{UI_POPUP_CONFIRM, 0, ""}});
     FILE_CALLBACK(iMainMenuBar, MENU_SAVE_PARAMS, nullptr, iMainPl);
@@ -652,6 +690,13 @@ TEST_F(FileMenu, TheScreenPictureIsNamedAfterTheTabAndReplacesAFileWhole)
               (std::vector<std::string>{"Save as bmp Photo", "Save as jpg Photo", "Cancel"}));
     shoot(2);
     EXPECT_EQ(ReadText(jpg), "picture");
+    // The line takes 90 characters: 90 Chinese ones with "_Gas-Petrol.bmp" pass
+    // the 255 bytes of a file's name, and the fitter is told how many fit.
+    ClearShown();
+    Script({{UI_POPUP_DIRECTORY, 1, dir_.path()}, {UI_POPUP_GENERIC, 1, Times("车", 100)}});
+    FILE_CALLBACK(iMainMenuBar, MENU_SAVE_SCREEN, nullptr, iMainPl);
+    EXPECT_EQ(AnswersLeft(), 0u);
+    EXPECT_EQ(LastMessage(), "This name is too long for a file: shorten it to 80 characters or fewer.");
     shoot(3);  // Cancel
     EXPECT_EQ(dir_.Names(), (std::vector<std::string>{"shot_Gas-Petrol.bmp", "shot_Gas-Petrol.jpg"}));
 

@@ -1,12 +1,15 @@
 // Modal loops of the real view: every pop-up, chooser, print dialog and
 // context menu stands over the front window without belonging to it; the
 // window discarded while the loop runs goes only after the loop; the engine
-// closing cancels the loop; and the system's end of task confirmed while a
-// worker's pop-up is open ends the program.
+// closing cancels the loop; the system's end of task confirmed while a
+// worker's pop-up is open ends the program; a worker's pop-up leaves the
+// window's thread asleep while it is open; and a text box keeps showing the
+// model's text after a pop-up, whichever thread changes it.
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTableView>
@@ -15,6 +18,7 @@
 #include <QWindow>
 
 #include <signal.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -65,6 +69,13 @@ void Script(std::function<bool(QWidget *)> step)
         }
     });
     timer->start(10);
+}
+
+double ThreadCpuSeconds()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
 
 // ---------------------------------------------------------------- each kind
@@ -175,6 +186,165 @@ INSTANTIATE_TEST_SUITE_P(Kinds, ViewModal, ::testing::Range<size_t>(0, Cases().s
                              const ModalCase &c = Cases()[info.param];
                              return std::string(c.name) + (c.ownerIsModalPanel ? "OverAModalPanel" : "");
                          });
+
+// ---------------------------------------------------------------- a worker's pop-up
+
+// The scan's "no ECU" message comes from the link's thread and may stay open
+// for as long as nobody is at the bench, while live values and the program's
+// timers go on behind it: the window's thread, which runs the dialog, sleeps
+// between their events all that time. A spin detector, not a speed test: a
+// loop that wakes itself uses the whole second.
+TEST_F(ViewTest, AWorkersPopupLeavesTheWindowsThreadAsleepWhileItIsOpen)
+{
+    int p = Load(kPnlView);
+    SetCtrlAttribute(p, 20, ATTR_ENABLED, 1);
+    ASSERT_TRUE(Show(p));
+    std::atomic<bool> answered{false}, stop{false};
+    std::thread asker([&] {
+        MessagePopup("系统信息", "无法检测到ECU!");
+        answered = true;
+    });
+    // As the live data does: a value and a draw request ten times a second.
+    std::thread feeder([&] {
+        for (unsigned i = 0; !stop.load(); ++i) {
+            SetCtrlVal(p, 2, 800u + i % 100);
+            ProcessDrawEvents();
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    });
+    double cpu = -1, wall = 0;
+    size_t ticks = 0;
+    Script([&](QWidget *w) {
+        if (MessageOf(w) != QString::fromUtf8("无法检测到ECU!")) return false;
+        // Watched from the dialog's own loop for a second, then answered.
+        QPointer<QWidget> dialog = w;
+        double cpu0 = ThreadCpuSeconds();
+        Clock::time_point t0 = Clock::now();
+        size_t ticks0 = Rec().Count('t');
+        QTimer::singleShot(1000, [&, dialog, cpu0, t0, ticks0] {
+            cpu = ThreadCpuSeconds() - cpu0;
+            wall = std::chrono::duration<double>(Clock::now() - t0).count();
+            ticks = Rec().Count('t') - ticks0;
+            if (dialog) dialog->findChild<QPushButton *>(QStringLiteral("zorv-popup-button-1"))->click();
+        });
+        return true;
+    });
+    EXPECT_TRUE(RunUntil([&] { return answered.load(); }, 30));
+    stop = true;
+    feeder.join();
+    asker.join();
+    ASSERT_GE(wall, 0.9) << "the message was not watched while open";
+    EXPECT_LT(cpu, 0.3) << "the window's thread spun while the worker's message was open";
+    EXPECT_GT(ticks, 0u) << "the timer went on behind the message";
+}
+
+// ---------------------------------------------------------------- a text box after a pop-up
+
+struct BoxCase {
+    const char *name;
+    int mode;           // the box's ATTR_CTRL_MODE
+    bool workerPopup;   // the pop-up comes from a worker thread
+    bool passedOn;      // the focus came from the control before it, dimmed
+                        // in its own callback (the update dialog's Download);
+                        // else the fitter clicked into the box
+};
+void PrintTo(const BoxCase &c, std::ostream *os) { *os << c.name; }
+
+class BoxAfterPopup : public ViewTest, public ::testing::WithParamInterface<BoxCase> {};
+
+// The status box of the main window: the fitter has clicked into it (or the
+// window system gave it the focus); a pop-up opens and closes, the window
+// becomes active again, and every later line still reaches the screen.
+TEST_P(BoxAfterPopup, TextBoxChangedAfterAPopupHasClosedShowsTheNewText)
+{
+    const BoxCase &c = GetParam();
+    int p = Load(kPnlView);
+    const int box = 7;
+    SetCtrlAttribute(p, box, ATTR_CTRL_MODE, c.mode);
+    ResetTextBox(p, box, "请求'Kmain A'屏幕信息成功!");
+    ASSERT_TRUE(Show(p));
+    QPointer<QWidget> window = QtViewPanelWidget(p);
+    auto *edit = Ctrl<QPlainTextEdit>(p, box);
+    ASSERT_NE(edit, nullptr);
+    ASSERT_TRUE(RunUntil([&] { return QApplication::activeWindow() == window; }));
+    if (c.passedOn) {
+        Ctrl<QWidget>(p, 5)->setFocus();
+        SetCtrlAttribute(p, 5, ATTR_DIMMED, 1);
+    } else {
+        QTest::mouseClick(edit->viewport(), Qt::LeftButton);
+    }
+    ASSERT_TRUE(RunUntil([&] { return edit->hasFocus(); }));
+    auto shows = [&](const char *text) { return RunUntil([&] { return edit->toPlainText() == QString::fromUtf8(text); }); };
+
+    // While the pop-up is open a worker reports, then the fitter answers.
+    std::thread reporter([&] { ResetTextBox(p, box, "请求'传感器'屏幕信息成功!"); });
+    bool shownDuring = false;
+    Script([&](QWidget *w) {
+        if (w == nullptr || w == window) return false;
+        if (edit->toPlainText() != QString::fromUtf8("请求'传感器'屏幕信息成功!")) return false;
+        shownDuring = true;
+        w->findChild<QPushButton *>(QStringLiteral("zorv-popup-button-1"))->click();
+        return true;
+    });
+    if (c.workerPopup) {
+        std::atomic<bool> done{false};
+        std::thread asker([&] {
+            MessagePopup("系统信息", "无法检测到ECU!");
+            done = true;
+        });
+        EXPECT_TRUE(RunUntil([&] { return done.load(); }, 30));
+        asker.join();
+    } else {
+        ConfirmPopup("系统信息", "所有参数恢复为默认值?");
+    }
+    reporter.join();
+    EXPECT_TRUE(shownDuring) << "a line reported while the pop-up is open is shown at once";
+
+    // As the window system does: the window is active again and the focus
+    // is back where it was.
+    window->activateWindow();
+    ASSERT_TRUE(RunUntil([&] { return QApplication::activeWindow() == window && edit->hasFocus(); }));
+    ResetTextBox(p, box, "请求'诊断'屏幕信息成功!");
+    EXPECT_TRUE(shows("请求'诊断'屏幕信息成功!")) << "changed on the user-interface thread";
+    std::thread([&] { ResetTextBox(p, box, "请求'显示'屏幕信息成功!\nECU 通讯中断"); }).join();
+    EXPECT_TRUE(shows("请求'显示'屏幕信息成功!\nECU 通讯中断")) << "changed by a worker thread";
+    std::thread([&] { InsertTextBoxLine(p, box, -1, "Request 'Display' Screen Information Successful!"); }).join();
+    EXPECT_TRUE(shows("请求'显示'屏幕信息成功!\nECU 通讯中断\nRequest 'Display' Screen Information Successful!"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Boxes, BoxAfterPopup,
+                         ::testing::Values(BoxCase{"IndicatorUiThreadPopup", VAL_INDICATOR, false, false},
+                                           BoxCase{"IndicatorWorkerPopup", VAL_INDICATOR, true, false},
+                                           BoxCase{"IndicatorFocusPassedOnWorkerPopup", VAL_INDICATOR, true, true},
+                                           BoxCase{"HotUiThreadPopup", VAL_HOT, false, false}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// A box the fitter types into keeps his text until he leaves it, and then
+// shows the model's.
+TEST_F(ViewTest, TextBoxKeepsTheFittersTypingUntilHeLeavesIt)
+{
+    int p = Load(kPnlView);
+    const int box = 7;
+    ASSERT_TRUE(Show(p));
+    auto *edit = Ctrl<QPlainTextEdit>(p, box);
+    ASSERT_NE(edit, nullptr);
+    ASSERT_TRUE(RunUntil([&] { return QApplication::activeWindow() == QtViewPanelWidget(p); }));
+    edit->setFocus();
+    ASSERT_TRUE(RunUntil([&] { return edit->hasFocus(); }));
+    QTest::keyClick(edit, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(edit, " ok");
+    ResetTextBox(p, box, "from code");
+    UiTestRunFor(0.2);
+    EXPECT_EQ(edit->toPlainText(), QString::fromUtf8("first\nsecond ok")) << "held while he types";
+    Ctrl<QWidget>(p, 3)->setFocus();
+    EXPECT_TRUE(RunUntil([&] {
+        char text[64] = "";
+        GetCtrlVal(p, box, text);
+        return std::string(text) == "first\nsecond ok" && edit->toPlainText() == QString::fromUtf8(text);
+    })) << "his text is the value once he leaves the box";
+    ResetTextBox(p, box, "from code");
+    EXPECT_TRUE(RunUntil([&] { return edit->toPlainText() == QStringLiteral("from code"); }));
+}
 
 // ---------------------------------------------------------------- the exit
 

@@ -620,7 +620,7 @@ TEST_F(ViewTest, PopupsAreAnsweredByTheUser)
         second->click();
         return true;
     });
-    char response[8] = "";
+    char response[UI_RESPONSE_SIZE(3)] = "";
     EXPECT_EQ(GenericMessagePopup("System Information", "Insert the value from -99 to 255", "Absolute",
                                   "Linear", "Percentage", response, 3,
                                   VAL_GENERIC_POPUP_INPUT_STRING | VAL_GENERIC_POPUP_INPUT_FOCUS, 1,
@@ -635,9 +635,50 @@ TEST_F(ViewTest, PopupsAreAnsweredByTheUser)
         QTest::keyClick(input, Qt::Key_Return);
         return true;
     });
-    char name[16] = "";
+    char name[UI_RESPONSE_SIZE(4)] = "";
     EXPECT_EQ(PromptPopup("System Information", "Please input the file name", name, 4), 1);
     EXPECT_STREQ(name, "zorv");
+}
+
+// The settings-file name's line holds 99 characters, whatever their width
+// in bytes or in UTF-16 units: typing stops there, and a paste that would
+// pass it is not taken rather than cut.
+TEST_F(ViewTest, ThePromptsLineCountsCharacters)
+{
+    auto times = [](const char *s, int n) {
+        QString out;
+        for (int i = 0; i < n; ++i) out += QString::fromUtf8(s);
+        return out;
+    };
+    struct Case {
+        const char *name;
+        std::vector<QString> pasted;  // one after the other
+        const char *typed;            // then typed at the end
+        QString want;
+    } cases[] = {
+        {"40 Chinese characters", {times("车", 40)}, "", times("车", 40)},
+        {"100 pasted are not taken, 99 are, and then typing stops",
+         {times("车", 100), times("车", 99)}, "x", times("车", 99)},
+        {"50 characters of four bytes, two UTF-16 units each", {times("\xF0\x9F\x9A\x97", 50)}, "ab",
+         times("\xF0\x9F\x9A\x97", 50) + QStringLiteral("ab")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        AnswerNext([&](QWidget *w) {
+            auto *input = w->findChild<QLineEdit *>(QStringLiteral("zorv-popup-input"));
+            QPushButton *ok = PopupButton(w, 1);
+            if (input == nullptr || ok == nullptr) return false;
+            for (const QString &text : c.pasted) input->insert(text);
+            QTest::keyClicks(input, c.typed);
+            ok->click();
+            return true;
+        });
+        char name[UI_RESPONSE_SIZE(99)] = "";
+        EXPECT_EQ(GenericMessagePopup("系统信息", "请输入要保存文件的文件名", "确定保存", "取消保存", nullptr, name, 99,
+                                      VAL_GENERIC_POPUP_INPUT_STRING | VAL_GENERIC_POPUP_INPUT_FOCUS, 1, 2),
+                  1);
+        EXPECT_EQ(QString::fromUtf8(name), c.want);
+    }
 }
 
 TEST_F(ViewTest, FileAndFolderChoosersReturnTheChosenPath)

@@ -127,9 +127,7 @@ TEST_P(ShellPictures, EveryPageAndDialogCanBeSeen)
     // keeps the port scan from asking anything, and shows live values.
     zorvtest::FakeEcu ecu;
     ASSERT_TRUE(ecu.start(1));
-    static char arg0[] = "Zorv-IV";
-    static char *argv[] = {arg0, nullptr};
-    ASSERT_EQ(ShellStartUp(1, argv, QtViewAttach), 0);
+    ASSERT_EQ(StartUp(QtViewAttach), 0);
     ASSERT_TRUE(RunUntilStarted());
     UiTestRunUntilIdle(5);
 

@@ -130,11 +130,11 @@ void Reset(int monitorWidth, int monitorHeight, const std::string &languageFile)
     ShellSetSplashSeconds(0);
 }
 
-int StartUp()
+int StartUp(int (*startView)(int argc, char **argv))
 {
     static char arg0[] = "Zorv-IV";
     static char *argv[] = {arg0, nullptr};
-    return ShellStartUp(1, argv, nullptr);
+    return ShellStartUp(1, argv, startView);
 }
 
 bool RunUntil(const std::function<bool(void)> &pred, double seconds)

@@ -31,8 +31,9 @@ void Reset(int monitorWidth = 1366, int monitorHeight = 768, const std::string &
 std::string LanguageFile();
 std::string ReadLanguageFile();  // its bytes, "" when missing
 
-// Runs the start-up (no splash wait, no view). Returns its result.
-int StartUp();
+// Runs the start-up (no splash wait; the view that startView attaches, or
+// none). Returns its result.
+int StartUp(int (*startView)(int argc, char **argv) = nullptr);
 // Serves events until the start-up timer has shown the main window and the
 // port scan it started has ended (or the link runs); false on timeout.
 bool RunUntilStarted(double seconds = 30);

@@ -51,9 +51,7 @@ protected:
 TEST_F(ShellViewExit, EndOfTaskConfirmedWhileTheScansMessageIsOpenEndsTheProgram)
 {
     Reset(1366, 768, "\x01");
-    static char arg0[] = "Zorv-IV";
-    static char *argv[] = {arg0, nullptr};
-    ASSERT_EQ(ShellStartUp(1, argv, QtViewAttach), 0);
+    ASSERT_EQ(StartUp(QtViewAttach), 0);
     QPointer<QWidget> window = QtViewPanelWidget(iMainPl);
     ASSERT_FALSE(window.isNull());
 

@@ -514,7 +514,7 @@ TEST_F(UiLoop, WithoutAResponderPopupsAnswerAsCancelled)
     EXPECT_EQ(FileSelectPopup("C:", "*.zorv_par", "*.zorv_par", "系统信息", VAL_LOAD_BUTTON, 0, 1, 1, 1, path),
               VAL_NO_FILE_SELECTED);
     EXPECT_EQ(DirSelectPopup("c:\\", "Please Select Directory", 1, 1, path), 0);
-    char resp[4] = "x";
+    char resp[UI_RESPONSE_SIZE(3)] = "x";
     EXPECT_EQ(GenericMessagePopup("t", "m", "OK", "Cancel", nullptr, resp, 3, VAL_GENERIC_POPUP_INPUT_STRING, 1, 2), 0);
 }
 
@@ -524,7 +524,7 @@ TEST_F(UiLoop, TheGenericPopupCarriesButtonsKeysAndTheTypedText)
     a.result = 2;
     a.text = "-205x";
     ASSERT_EQ(UiTestSetPopupResponder(Respond, &a), kUiOk);
-    char resp[4];
+    char resp[UI_RESPONSE_SIZE(3)];
     int b = GenericMessagePopup("System Information", "Insert the value from -99 to 255", "Absolute", "Linear",
                                 "Percentage", resp, 3,
                                 VAL_GENERIC_POPUP_INPUT_STRING | VAL_GENERIC_POPUP_INPUT_FOCUS, 1, 0);
@@ -540,6 +540,47 @@ TEST_F(UiLoop, TheGenericPopupCarriesButtonsKeysAndTheTypedText)
         << "no third button: nothing pressed";
     EXPECT_EQ(GenericMessagePopup("t", "m", "OK", nullptr, nullptr, resp, 3, 0, 2, 0), kUiErrBadArgument)
         << "Enter names a button that is not there";
+}
+
+TEST_F(UiLoop, AnAnswerIsCountedInCharactersAndNeverCutInsideOne)
+{
+    Answer a;
+    ASSERT_EQ(UiTestSetPopupResponder(Respond, &a), kUiOk);
+    struct Case {
+        const char *typed;
+        int max;
+        const char *want;
+    } cases[] = {
+        {"abcdef", 3, "abc"},
+        {"参数文件名", 3, "参数文"},
+        {"éééé", 3, "ééé"},
+        {"\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80", 3,
+         "\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80"},  // four bytes a character
+        {"a参b", 3, "a参b"},
+        {"\x80\x80\x80\x80\x80xyz", 2, "\x80\x80\x80\x80\x80"},  // stray bytes: at most four a character
+        {"参数", 0, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        a.text = c.typed;
+        char prompt[UI_RESPONSE_SIZE(3)];
+        std::memset(prompt, '#', sizeof prompt);
+        EXPECT_EQ(PromptPopup("t", "m", prompt, c.max), 1);
+        EXPECT_STREQ(prompt, c.want);
+        char generic[UI_RESPONSE_SIZE(3)];
+        EXPECT_EQ(GenericMessagePopup("t", "m", "OK", nullptr, nullptr, generic, c.max,
+                                      VAL_GENERIC_POPUP_INPUT_STRING, 1, 0),
+                  1);
+        EXPECT_STREQ(generic, c.want);
+    }
+    // 40 Chinese characters into the settings-file name's 99.
+    std::string forty;
+    for (int i = 0; i < 40; ++i) forty += "车";
+    a.text = forty;
+    char name[UI_RESPONSE_SIZE(99)];
+    EXPECT_EQ(GenericMessagePopup("t", "m", "OK", "Cancel", nullptr, name, 99, VAL_GENERIC_POPUP_INPUT_STRING, 1, 2), 1);
+    EXPECT_EQ(std::string(name), forty);
+    EXPECT_EQ(PromptPopup("t", "m", name, UI_RESPONSE_MAX + 1), kUiErrBadArgument);
 }
 
 TEST_F(UiLoop, AFileChosenIntoTooSmallABufferIsNotHandedOnCut)

@@ -348,6 +348,56 @@ TEST_F(UpdateDialog, ASilentDeviceGivesTheFailureAndTheDialogStaysLive)
     EXPECT_TRUE(shelltest::RunUntil([] { return SeenCount(UI_POPUP_FILE) == 2; }));
 }
 
+// The system asks the program to end while Tervane writes: the refusal
+// stays open (nobody is at the bench), and the download goes on under it:
+// its outcome comes when Tervane ends, over the refusal, and the exit stays
+// refused.
+struct HeldRefusal {
+    std::atomic<int> shown{0};
+    bool outcomeWhileOpen = false;
+};
+
+int HoldTheRefusal(void *ctx, const UiPopupRequest *request, UiPopupReply *reply)
+{
+    HeldRefusal &held = *static_cast<HeldRefusal *>(ctx);
+    Responder(nullptr, request, reply);
+    if (std::string(request->message) !=
+        "A firmware download is running. Close the program when it has finished.")
+        return 0;
+    held.shown.store(1);
+    const size_t before = SeenCount(UI_POPUP_MESSAGE);
+    // As the pop-up's own loop does while it waits for the fitter.
+    held.outcomeWhileOpen = shelltest::RunUntil([&] { return SeenCount(UI_POPUP_MESSAGE) > before; }, 60);
+    return 0;
+}
+
+TEST_F(UpdateDialog, AnEndOfTaskRefusedDuringTheDownloadHoldsNeitherItsWaitNorItsOutcome)
+{
+    FakeBootloader fake(dsPIC33F, 0x00C1, 0x30, kBootCom);
+    ASSERT_TRUE(fake.start());
+    StartProgram();
+    OpenDialog();
+    ChooseFile(MakeFirmware(0x2000, 0x3C));
+    ASSERT_EQ(UiInputSetVal(dlg_, UPDATE_PORT, std::to_string(kBootCom).c_str()), 0);
+    HeldRefusal held;
+    UiTestSetPopupResponder(HoldTheRefusal, &held);
+
+    std::atomic<int> asked{-100};
+    std::thread system([&] {
+        if (WaitFor([&] { return !fake.commands().empty(); }, 60)) asked = UiInputEndTask();
+    });
+    const Seen done = Download();
+    system.join();
+
+    ASSERT_EQ(asked.load(), 0) << "the end of task was queued while Tervane ran";
+    EXPECT_EQ(held.shown.load(), 1) << "the exit was refused";
+    EXPECT_TRUE(held.outcomeWhileOpen) << "the outcome waited for the refusal to be dismissed";
+    EXPECT_EQ(done.message, "ECU has completed the update!");
+    EXPECT_EQ(fake.resets(), 1);
+    EXPECT_NE(iMainPl, -1) << "the program did not end under the download";
+    ExpectDialogLive();
+}
+
 // Texts that are no COM number 1..99, and COM21, which has no device: the
 // bootloader entry's invalid-port message, and Tervane is not started.
 TEST_F(UpdateDialog, APortTextThatIsNoComNumberSendsNoByte)
@@ -474,6 +524,46 @@ TEST_F(UpdateDialog, RestartingRunsTheExitAndStartsTheProgramAgain)
     EXPECT_EQ(iOnlineProgramPl, -1);
     EXPECT_TRUE(WaitFor([&] { return fs::exists(note); }, 30)) << "the program was started again";
     EXPECT_EQ(flashertest::ReadText(note), GetProjectDir() + "/Zorv-IV\n");
+    unsetenv("ZORV_TEST_RESTART_NOTE");
+}
+
+// The dialog's close served while an exit is under way (during its
+// question, which the fitter then answers No): the restart's exit is refused,
+// so no second copy starts beside this one, which goes on with the dialog.
+int dClosedDuringTheQuestion = -1;
+
+int CloseTheDialogDuringTheQuestion(void *, const UiPopupRequest *request, UiPopupReply *reply)
+{
+    Responder(nullptr, request, reply);
+    if (request->kind == UI_POPUP_CONFIRM && std::string(request->message) == "Are you sure to exit?") {
+        MPL_CALLBACK_New(dClosedDuringTheQuestion, EVENT_CLOSE, nullptr, 0, 0);
+        reply->result = 0;
+    }
+    return 0;
+}
+
+TEST_F(UpdateDialog, ARestartWhoseExitIsRefusedStartsNoSecondCopy)
+{
+    const std::string refused = dir_.path("refused"), restarted = dir_.path("restarted");
+    StartProgram();
+    OpenDialog();
+    dClosedDuringTheQuestion = dlg_;
+    UiTestSetPopupResponder(CloseTheDialogDuringTheQuestion, nullptr);
+    setenv("ZORV_TEST_RESTART_NOTE", refused.c_str(), 1);
+    ExitAllCheck(0);
+    EXPECT_EQ(SeenCount(UI_POPUP_CONFIRM), 1u);
+    EXPECT_NE(iMainPl, -1) << "the program goes on";
+    EXPECT_EQ(iOnlineProgramPl, dlg_);
+    EXPECT_EQ(shelltest::PanelInt(dlg_, ATTR_VISIBLE), 1) << "the dialog is back";
+    EXPECT_EQ(GetActivePanel(), dlg_);
+
+    // Closed again with nothing in the way: one copy, and none from before.
+    UiTestSetPopupResponder(Responder, nullptr);
+    setenv("ZORV_TEST_RESTART_NOTE", restarted.c_str(), 1);
+    MPL_CALLBACK_New(dlg_, EVENT_CLOSE, nullptr, 0, 0);
+    EXPECT_EQ(iMainPl, -1);
+    EXPECT_TRUE(WaitFor([&] { return fs::exists(restarted); }, 30)) << "the program was started again";
+    EXPECT_FALSE(fs::exists(refused)) << "a copy was started while this one went on";
     unsetenv("ZORV_TEST_RESTART_NOTE");
 }
 

@@ -1,0 +1,97 @@
+// The status box of the main window under the real view (offscreen), in the
+// default language, against a fake ECU: after a pop-up has closed and the
+// window is active again (the window system then gives the focus to the
+// box, the first control that takes it), every page's request still shows
+// its line.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+
+#include <chrono>
+#include <string>
+
+#include "common/common.h"
+#include "common/ids.h"
+#include "platform/qtview/qtview.h"
+#include "platform/qtview/qtview_probe.h"
+#include "platform/ui/ui_test_driver.h"
+#include "shell/shell.h"
+#include "tests/fakes/ecu/fake_ecu.h"
+#include "tests/shell/shell_support.h"
+
+using namespace shelltest;
+
+namespace {
+
+class ShellViewStatus : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        ShutDown();
+        QtViewDetach();
+    }
+};
+
+QString Shown()
+{
+    auto *box = dynamic_cast<QPlainTextEdit *>(QtViewControlWidget(iMainPl, MAIN_STATUS_BOX));
+    return box != nullptr ? box->toPlainText() : QString();
+}
+
+// Serves until the model's line differs from before and the box shows it.
+bool ReportsNewLine(const std::string &before)
+{
+    return RunUntil([&] {
+        std::string now = CtrlText(iMainPl, MAIN_STATUS_BOX);
+        return now != before && Shown() == QString::fromStdString(now);
+    }, 20);
+}
+
+TEST_F(ShellViewStatus, EveryPagesRequestIsShownAfterAPopupHasClosed)
+{
+    Reset(1366, 768, "");
+    zorvtest::FakeEcu ecu;
+    ASSERT_TRUE(ecu.start(1));
+    ASSERT_EQ(StartUp(QtViewAttach), 0);
+    ASSERT_TRUE(RunUntilStarted());
+    QPointer<QWidget> window = QtViewPanelWidget(iMainPl);
+    ASSERT_FALSE(window.isNull());
+    int pages[TAB_COUNT] = {};
+    ASSERT_EQ(UiViewGetTabPages(iMainPl, iTabCtrl, pages, TAB_COUNT), TAB_COUNT);
+
+    std::string line = CtrlText(iMainPl, MAIN_STATUS_BOX);
+    ASSERT_EQ(UiInputSelectTab(iMainPl, iTabCtrl, pages[TAB_KMAIN_A - 1]), 0);
+    ASSERT_TRUE(ReportsNewLine(line)) << "Kmain A";
+
+    // File -> Reset all default, answered No.
+    bool asked = false;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, &answer, [&] {
+        QWidget *w = QApplication::activeModalWidget();
+        auto *no = w != nullptr ? w->findChild<QPushButton *>(QStringLiteral("zorv-popup-button-2")) : nullptr;
+        if (no == nullptr) return;
+        asked = true;
+        no->click();
+        answer.stop();
+    });
+    answer.start(10);
+    ASSERT_EQ(UiInputPickMenuItem(iMainMenuBar, MENU_RESET_DEFAULTS), 0);
+    ASSERT_TRUE(RunUntil([&] { return asked && QApplication::activeModalWidget() == nullptr; }, 20));
+    window->activateWindow();
+    ASSERT_TRUE(RunUntil([&] { return QApplication::activeWindow() == window; }));
+
+    for (int tab : {TAB_SENSORS, TAB_DIAGNOSIS, TAB_DISPLAY}) {
+        SCOPED_TRACE(tab);
+        line = CtrlText(iMainPl, MAIN_STATUS_BOX);
+        ASSERT_EQ(UiInputSelectTab(iMainPl, iTabCtrl, pages[tab - 1]), 0);
+        EXPECT_TRUE(ReportsNewLine(line)) << "the box keeps " << Shown().toStdString();
+    }
+    ShutDown();
+    ecu.stop();
+}
+
+}  // namespace
