@@ -100,6 +100,10 @@ void LinkLose(int port)
         if (timer > 0)
             DiscardAsyncTimer(timer);
         SetCtrlAttribute(iMainPl, MAIN_TIMER_LINK, ATTR_ENABLED, 0);
+        // Offline now: no page entry asks for the tab highlight any more, so
+        // it follows the fitter's tab at every tick, as when he goes offline.
+        ucTabAutoCheck.store(0);
+        SetCtrlAttribute(iMainPl, MAIN_TIMER_TAB, ATTR_ENABLED, 1);
         RxParserReset();
         stUart.ucRxRd = stUart.ucRxWr;
         gLostWrites = static_cast<unsigned>(TxDropUnsent());

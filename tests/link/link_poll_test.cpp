@@ -383,6 +383,10 @@ TEST_F(Poll, APortThatHangsUpEndsTheLinkAsLost)
     int watchdog = -1;
     GetCtrlAttribute(iMainPl, MAIN_TIMER_LINK, ATTR_ENABLED, &watchdog);
     EXPECT_EQ(watchdog, 0);
+    int highlight = -1;
+    GetCtrlAttribute(iMainPl, MAIN_TIMER_TAB, ATTR_ENABLED, &highlight);
+    EXPECT_EQ(highlight, 1) << "offline: the tab highlight follows the tabs";
+    EXPECT_EQ(ucTabAutoCheck.load(), 0);
     EXPECT_EQ(TxBufWaitEmpty(), 1);
 
     // A write made afterwards is not sent either, and is told.

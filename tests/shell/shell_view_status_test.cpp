@@ -2,7 +2,8 @@
 // default language, against a fake ECU: after a pop-up has closed and the
 // window is active again (the window system then gives the focus to the
 // box, the first control that takes it), every page's request still shows
-// its line.
+// its line; after the ECU's port is lost, the tab highlight still follows the
+// fitter's page.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -16,6 +17,7 @@
 
 #include "common/common.h"
 #include "common/ids.h"
+#include "link/link.h"
 #include "platform/qtview/qtview.h"
 #include "platform/qtview/qtview_probe.h"
 #include "platform/ui/ui_test_driver.h"
@@ -92,6 +94,40 @@ TEST_F(ShellViewStatus, EveryPagesRequestIsShownAfterAPopupHasClosed)
     }
     ShutDown();
     ecu.stop();
+}
+
+int TabColour(int page)
+{
+    int colour = -1;
+    EasyTab_GetTabAttribute(iMainPl, iTabCtrl, page, EASYTAB_ATTR_TAB_COLOR, &colour);
+    return colour;
+}
+
+// No poll timer runs once the port is gone, so no page entry asks for the
+// highlight: the program is offline, and the highlight follows the tabs.
+TEST_F(ShellViewStatus, TheHighlightFollowsThePagesOnceTheEcusPortIsLost)
+{
+    Reset(1366, 768, "");
+    zorvtest::FakeEcu ecu;
+    ASSERT_TRUE(ecu.start(1));
+    ASSERT_EQ(StartUp(QtViewAttach), 0);
+    ASSERT_TRUE(RunUntilStarted());
+    int pages[TAB_COUNT] = {};
+    ASSERT_EQ(UiViewGetTabPages(iMainPl, iTabCtrl, pages, TAB_COUNT), TAB_COUNT);
+    const int display = pages[TAB_DISPLAY - 1];
+    ASSERT_TRUE(RunUntil([&] { return TabColour(display) == TAB_HIGHLIGHT_COLOR; }, 20));
+
+    ecu.stop();
+    ASSERT_TRUE(RunUntil([] { return stUart.ucLost.load() == 1; }, 20));
+    for (int tab : {TAB_GRAPH, TAB_SENSORS, TAB_DISPLAY}) {
+        SCOPED_TRACE(tab);
+        const int page = pages[tab - 1];
+        ASSERT_EQ(UiInputSelectTab(iMainPl, iTabCtrl, page), 0);
+        EXPECT_TRUE(RunUntil([&] { return TabColour(page) == TAB_HIGHLIGHT_COLOR; }, 10));
+        for (int other : pages)
+            if (other != page) EXPECT_NE(TabColour(other), TAB_HIGHLIGHT_COLOR);
+    }
+    ShutDown();
 }
 
 }  // namespace
