@@ -35,7 +35,20 @@ protected:
     {
         ShutDown();
         QtViewDetach();
+        ecu.stop();
     }
+    // Zorv-IV under the view against the fake ECU on COM1, started, with
+    // the tab pages in pages.
+    void StartAgainstTheEcu()
+    {
+        Reset(1366, 768, "");
+        ASSERT_TRUE(ecu.start(1));
+        ASSERT_EQ(StartUp(QtViewAttach), 0);
+        ASSERT_TRUE(RunUntilStarted());
+        ASSERT_EQ(UiViewGetTabPages(iMainPl, iTabCtrl, pages, TAB_COUNT), TAB_COUNT);
+    }
+    zorvtest::FakeEcu ecu;
+    int pages[TAB_COUNT] = {};
 };
 
 QString Shown()
@@ -55,15 +68,9 @@ bool ReportsNewLine(const std::string &before)
 
 TEST_F(ShellViewStatus, EveryPagesRequestIsShownAfterAPopupHasClosed)
 {
-    Reset(1366, 768, "");
-    zorvtest::FakeEcu ecu;
-    ASSERT_TRUE(ecu.start(1));
-    ASSERT_EQ(StartUp(QtViewAttach), 0);
-    ASSERT_TRUE(RunUntilStarted());
+    ASSERT_NO_FATAL_FAILURE(StartAgainstTheEcu());
     QPointer<QWidget> window = QtViewPanelWidget(iMainPl);
     ASSERT_FALSE(window.isNull());
-    int pages[TAB_COUNT] = {};
-    ASSERT_EQ(UiViewGetTabPages(iMainPl, iTabCtrl, pages, TAB_COUNT), TAB_COUNT);
 
     std::string line = CtrlText(iMainPl, MAIN_STATUS_BOX);
     ASSERT_EQ(UiInputSelectTab(iMainPl, iTabCtrl, pages[TAB_KMAIN_A - 1]), 0);
@@ -92,8 +99,6 @@ TEST_F(ShellViewStatus, EveryPagesRequestIsShownAfterAPopupHasClosed)
         ASSERT_EQ(UiInputSelectTab(iMainPl, iTabCtrl, pages[tab - 1]), 0);
         EXPECT_TRUE(ReportsNewLine(line)) << "the box keeps " << Shown().toStdString();
     }
-    ShutDown();
-    ecu.stop();
 }
 
 int TabColour(int page)
@@ -107,13 +112,7 @@ int TabColour(int page)
 // highlight: the program is offline, and the highlight follows the tabs.
 TEST_F(ShellViewStatus, TheHighlightFollowsThePagesOnceTheEcusPortIsLost)
 {
-    Reset(1366, 768, "");
-    zorvtest::FakeEcu ecu;
-    ASSERT_TRUE(ecu.start(1));
-    ASSERT_EQ(StartUp(QtViewAttach), 0);
-    ASSERT_TRUE(RunUntilStarted());
-    int pages[TAB_COUNT] = {};
-    ASSERT_EQ(UiViewGetTabPages(iMainPl, iTabCtrl, pages, TAB_COUNT), TAB_COUNT);
+    ASSERT_NO_FATAL_FAILURE(StartAgainstTheEcu());
     const int display = pages[TAB_DISPLAY - 1];
     ASSERT_TRUE(RunUntil([&] { return TabColour(display) == TAB_HIGHLIGHT_COLOR; }, 20));
 
@@ -127,7 +126,6 @@ TEST_F(ShellViewStatus, TheHighlightFollowsThePagesOnceTheEcusPortIsLost)
         for (int other : pages)
             if (other != page) EXPECT_NE(TabColour(other), TAB_HIGHLIGHT_COLOR);
     }
-    ShutDown();
 }
 
 }  // namespace
