@@ -20,7 +20,7 @@ constexpr const char *kQuietTexts[] = {"SEARCHING...", "BUS INIT: ...OK", "NO DA
 
 bool IsHex(char c)
 {
-    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+    return iAscii_To_UChar(c, nullptr) == 1;
 }
 
 bool AllHex(std::string_view s)
