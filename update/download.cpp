@@ -34,6 +34,7 @@ constexpr double kShowEvery = 0.25;
 constexpr long kLogTail = 4096;              // bytes of Tervane's output looked at
 constexpr int kShownLines = 9;
 constexpr size_t kLineWidth = 100;
+constexpr size_t kMinDots = 20;              // room for the dots of a progress line
 
 // Set on the user-interface thread when a download starts, cleared by its
 // worker when it ends; read by the dialog's callbacks and the exit.
@@ -68,11 +69,22 @@ std::vector<std::string> OutputTail(const std::string &logPath)
     return lines;
 }
 
-// A long line (a row of progress dots) keeps its end.
+// A line wider than the box. A text with a row of progress dots behind it
+// keeps its text, and the dots fill the rest of the width and start again,
+// so that the line moves for as long as Tervane writes. Any other long line
+// keeps its end.
 std::string Fitted(const std::string &line)
 {
-    return line.size() <= kLineWidth ? line : "..." + line.substr(line.size() - kLineWidth);
+    if (line.size() <= kLineWidth) return line;
+    const size_t text = line.find_last_not_of('.') + 1;  // 0 for dots alone
+    const size_t dots = line.size() - text;
+    if (dots > 0 && text + kMinDots <= kLineWidth) {
+        const size_t room = kLineWidth - text;
+        return line.substr(0, text) + std::string((dots - 1) % room + 1, '.');
+    }
+    return "..." + line.substr(line.size() - kLineWidth);
 }
+
 
 void ShowLatestLines(int panel, const std::string &logPath, std::string *shown)
 {
