@@ -18,6 +18,8 @@
 #include "common/page_ids.h"
 #include "common/common.h"
 
+#include <unistd.h>
+
 #include <atomic>
 #include <cstdio>
 #include <string>
@@ -170,9 +172,11 @@ std::string Download(int panel, const std::string &hexPath, const std::string &l
             UPDATE_RESULT_DONE)
         return t.fileError;
 
+    // Tervane must be there and runnable before the ECU leaves its program.
     const std::string flasher = GetProjectDir() + "/tervane";
     long size = 0;
-    if (GetFileSize(flasher.c_str(), &size) != 0) return t.noFlasher;
+    if (GetFileSize(flasher.c_str(), &size) != 0 || access(flasher.c_str(), X_OK) != 0)
+        return t.noFlasher;
 
     char portText[16] = "";
     GetCtrlVal(panel, UPDATE_PORT, portText);

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <random>
 #include <string>
@@ -515,14 +516,29 @@ TEST_F(UpdateDialog, AFaultyFileOrAMissingFlasherTouchesNoEcu)
         ExpectDialogLive();
     }
 
+    // Tervane missing, or there without its run bit: found before the ECU
+    // is put into its bootloader.
     const std::string flasher = GetProjectDir() + "/tervane";
-    fs::rename(flasher, flasher + ".away");
+    const auto runBits = fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
+    const struct {
+        const char *what;
+        std::function<void()> away, back;
+    } flasherFaults[] = {
+        {"missing", [&] { fs::rename(flasher, flasher + ".away"); },
+         [&] { fs::rename(flasher + ".away", flasher); }},
+        {"not runnable", [&] { fs::permissions(flasher, runBits, fs::perm_options::remove); },
+         [&] { fs::permissions(flasher, runBits, fs::perm_options::add); }},
+    };
     SetCtrlVal(dlg_, UPDATE_FILE, good.c_str());
-    const Seen s = Download(30);
-    fs::rename(flasher + ".away", flasher);
-    EXPECT_EQ(s.message, "Missing file, please try again or reload debugging software! ");
-    EXPECT_EQ(fake.bytesReceived(), 0u);
-    ExpectDialogLive();
+    for (const auto &f : flasherFaults) {
+        f.away();
+        const Seen s = Download(30);
+        f.back();
+        EXPECT_EQ(s.message, "Missing file, please try again or reload debugging software! ") << f.what;
+        EXPECT_EQ(fake.bytesReceived(), 0u) << f.what;
+        EXPECT_FALSE(fake.inBootloader()) << f.what;
+        ExpectDialogLive();
+    }
 }
 
 TEST_F(UpdateDialog, TheDialogSpeaksTheLanguageOfTheProgram)
