@@ -22,6 +22,8 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -87,7 +89,6 @@ std::string Fitted(const std::string &line)
     return "..." + line.substr(line.size() - kLineWidth);
 }
 
-
 void ShowLatestLines(int panel, const std::string &logPath, std::string *shown)
 {
     std::vector<std::string> lines = OutputTail(logPath);
@@ -118,6 +119,18 @@ std::string Failure(const char *why, const std::string &lastLine, const UpdateTe
     std::string text = why;
     if (!lastLine.empty()) text += "\n" + lastLine;
     return text + "\n" + t.inBootloader;
+}
+
+// The private temporary folder could not be made: where it was to be (the
+// place ZorvTempDir makes it in, $TMPDIR when that is an absolute path, else
+// /tmp), for the fitter to mend.
+std::string NoTempFolder(const UpdateTexts &t)
+{
+    const char *base = std::getenv("TMPDIR");
+    if (base == nullptr || base[0] != '/') base = "/tmp";
+    std::vector<char> text(std::strlen(t.noTempFolder) + std::strlen(base) + 1);
+    std::snprintf(text.data(), text.size(), t.noTempFolder, base);
+    return text.data();
 }
 
 // Runs Tervane on the COM number's device and waits for its end, serving
@@ -166,8 +179,9 @@ std::string RunFlasher(int panel, const std::string &flasher, int port, const st
 std::string Download(int panel, const std::string &hexPath, const std::string &logPath,
                      const UpdateTexts &t)
 {
+    if (hexPath.empty() || logPath.empty()) return NoTempFolder(t);
     char firmware[1024] = "";
-    if (hexPath.empty() || logPath.empty() || GetCtrlVal(panel, UPDATE_FILE, firmware) != 0 ||
+    if (GetCtrlVal(panel, UPDATE_FILE, firmware) != 0 ||
         iFirmwareToHexFile(firmware, ZorvSettingsGet().firmwareMask, hexPath.c_str()) !=
             UPDATE_RESULT_DONE)
         return t.fileError;

@@ -541,6 +541,29 @@ TEST_F(UpdateDialog, AFaultyFileOrAMissingFlasherTouchesNoEcu)
     }
 }
 
+// Runs in a process of its own (ctest's update_dialog_missing_tmpdir_test),
+// where the program makes its temporary folder first, under a TMPDIR that
+// does not exist.
+TEST_F(UpdateDialog, ATemporaryFolderThatCannotBeMadeIsToldAndTouchesNoEcu)
+{
+    const char *missing = std::getenv("ZORV_TEST_MISSING_TMPDIR");
+    if (missing == nullptr) GTEST_SKIP() << "runs as update_dialog_missing_tmpdir_test";
+    FakeBootloader fake(dsPIC33F, 0x00C1, 0x30, kBootCom);
+    ASSERT_TRUE(fake.start());
+    const std::string firmware = MakeFirmware(0x400, 0x3C);
+    setenv("TMPDIR", missing, 1);
+    StartProgram();
+    ASSERT_EQ(ZorvTempDir(), "") << "the temporary folder was made before TMPDIR was set";
+    OpenDialog();
+    ChooseFile(firmware);
+    SetCtrlVal(dlg_, UPDATE_PORT, "20");
+    EXPECT_EQ(Download(30).message, "No temporary folder for the download could be made in " +
+                                        std::string(missing) +
+                                        ": check that this folder exists and can be written.");
+    EXPECT_EQ(fake.bytesReceived(), 0u);
+    EXPECT_TRUE(UpdateAtRest());
+}
+
 TEST_F(UpdateDialog, TheDialogSpeaksTheLanguageOfTheProgram)
 {
     StartProgram();
