@@ -18,8 +18,12 @@
 #include "common/page_ids.h"
 #include "common/common.h"
 
+#include <unistd.h>
+
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -34,6 +38,7 @@ constexpr double kShowEvery = 0.25;
 constexpr long kLogTail = 4096;              // bytes of Tervane's output looked at
 constexpr int kShownLines = 9;
 constexpr size_t kLineWidth = 100;
+constexpr size_t kMinDots = 20;              // room for the dots of a progress line
 
 // Set on the user-interface thread when a download starts, cleared by its
 // worker when it ends; read by the dialog's callbacks and the exit.
@@ -68,10 +73,20 @@ std::vector<std::string> OutputTail(const std::string &logPath)
     return lines;
 }
 
-// A long line (a row of progress dots) keeps its end.
+// A line wider than the box. A text with a row of progress dots behind it
+// keeps its text, and the dots fill the rest of the width and start again,
+// so that the line moves for as long as Tervane writes. Any other long line
+// keeps its end.
 std::string Fitted(const std::string &line)
 {
-    return line.size() <= kLineWidth ? line : "..." + line.substr(line.size() - kLineWidth);
+    if (line.size() <= kLineWidth) return line;
+    const size_t text = line.find_last_not_of('.') + 1;  // 0 for dots alone
+    const size_t dots = line.size() - text;
+    if (dots > 0 && text + kMinDots <= kLineWidth) {
+        const size_t room = kLineWidth - text;
+        return line.substr(0, text) + std::string((dots - 1) % room + 1, '.');
+    }
+    return "..." + line.substr(line.size() - kLineWidth);
 }
 
 void ShowLatestLines(int panel, const std::string &logPath, std::string *shown)
@@ -104,6 +119,18 @@ std::string Failure(const char *why, const std::string &lastLine, const UpdateTe
     std::string text = why;
     if (!lastLine.empty()) text += "\n" + lastLine;
     return text + "\n" + t.inBootloader;
+}
+
+// The private temporary folder could not be made: where it was to be (the
+// place ZorvTempDir makes it in, $TMPDIR when that is an absolute path, else
+// /tmp), for the fitter to mend.
+std::string NoTempFolder(const UpdateTexts &t)
+{
+    const char *base = std::getenv("TMPDIR");
+    if (base == nullptr || base[0] != '/') base = "/tmp";
+    std::vector<char> text(std::strlen(t.noTempFolder) + std::strlen(base) + 1);
+    std::snprintf(text.data(), text.size(), t.noTempFolder, base);
+    return text.data();
 }
 
 // Runs Tervane on the COM number's device and waits for its end, serving
@@ -152,15 +179,18 @@ std::string RunFlasher(int panel, const std::string &flasher, int port, const st
 std::string Download(int panel, const std::string &hexPath, const std::string &logPath,
                      const UpdateTexts &t)
 {
+    if (hexPath.empty() || logPath.empty()) return NoTempFolder(t);
     char firmware[1024] = "";
-    if (hexPath.empty() || logPath.empty() || GetCtrlVal(panel, UPDATE_FILE, firmware) != 0 ||
+    if (GetCtrlVal(panel, UPDATE_FILE, firmware) != 0 ||
         iFirmwareToHexFile(firmware, ZorvSettingsGet().firmwareMask, hexPath.c_str()) !=
             UPDATE_RESULT_DONE)
         return t.fileError;
 
+    // Tervane must be there and runnable before the ECU leaves its program.
     const std::string flasher = GetProjectDir() + "/tervane";
     long size = 0;
-    if (GetFileSize(flasher.c_str(), &size) != 0) return t.noFlasher;
+    if (GetFileSize(flasher.c_str(), &size) != 0 || access(flasher.c_str(), X_OK) != 0)
+        return t.noFlasher;
 
     char portText[16] = "";
     GetCtrlVal(panel, UPDATE_PORT, portText);

@@ -22,6 +22,9 @@ struct UpdateTexts {
     const char *done;         // UPDATE_RESULT_DONE
     const char *fileError;    // UPDATE_RESULT_FILE_ERROR
     const char *noFlasher;    // UPDATE_RESULT_NO_FLASHER
+    // printf format with the folder (%s) in which the download's temporary
+    // folder could not be made; nothing went to the ECU.
+    const char *noTempFolder;
     // After the bootloader entry: why the download did not end well, then
     // (after Tervane's last report line, when there is one) inBootloader.
     const char *flasherStatus;      // printf format with Tervane's exit status (%d)

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <random>
 #include <string>
@@ -348,6 +349,62 @@ TEST_F(UpdateDialog, ASilentDeviceGivesTheFailureAndTheDialogStaysLive)
     EXPECT_TRUE(shelltest::RunUntil([] { return SeenCount(UI_POPUP_FILE) == 2; }));
 }
 
+// A download long enough for Tervane's progress dots to pass the width of the
+// box: the progress line keeps its text and goes on moving; Change and
+// Download stay dimmed until the download has ended.
+TEST_F(UpdateDialog, TheProgressLineKeepsMovingPastTheWidthOfTheBox)
+{
+    FakeBootloader fake(FAMILY_ROW32, 0x00C1, 0x10, kBootCom);  // rows of 32 instructions
+    fake.setReplyDelayMs(50);  // about 5 s for the 97 rows of the image
+    ASSERT_TRUE(fake.start());
+    StartProgram();
+    OpenDialog();
+    ChooseFile(MakeFirmware(0x3000, 0x3C));
+    SetCtrlVal(dlg_, UPDATE_PORT, "20");
+
+    struct Probe {
+        std::vector<std::string> shown;  // the box's last line, each change
+        int dimmedSamples = 0, undimmedSamples = 0;
+        FakeBootloader *fake;
+        int dlg;
+    } probe;
+    probe.fake = &fake;
+    probe.dlg = dlg_;
+    auto rowsWritten = [&fake] {
+        int n = 0;
+        for (const auto &c : fake.commands()) n += c.code == BL_WRITE_PM;
+        return n;
+    };
+    std::thread watcher([&] {
+        // Two dots a row: from row 55 on the line holds well over 100 dots.
+        if (!WaitFor([&] { return rowsWritten() >= 55 || fake.resets() > 0; }, 60)) return;
+        while (rowsWritten() < 90 && fake.resets() == 0) {
+            int lines = 0;
+            char line[512] = "";
+            if (GetNumTextBoxLines(probe.dlg, UPDATE_STEPS, &lines) >= 0 && lines > 0 &&
+                GetTextBoxLine(probe.dlg, UPDATE_STEPS, lines - 1, line) >= 0 &&
+                (probe.shown.empty() || probe.shown.back() != line))
+                probe.shown.push_back(line);
+            const bool dimmed = shelltest::CtrlInt(probe.dlg, UPDATE_DOWNLOAD, ATTR_DIMMED) == 1 &&
+                                shelltest::CtrlInt(probe.dlg, UPDATE_CHANGE, ATTR_DIMMED) == 1;
+            ++(dimmed ? probe.dimmedSamples : probe.undimmedSamples);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    });
+    const Seen done = Download();
+    watcher.join();
+
+    EXPECT_EQ(done.message, "ECU has completed the update!");
+    EXPECT_GE(probe.shown.size(), 2u) << "the line stood still";
+    for (const std::string &line : probe.shown) {
+        EXPECT_EQ(line.rfind("Update Program start...", 0), 0u) << line;
+        EXPECT_LE(line.size(), 100u) << line;
+    }
+    EXPECT_GT(probe.dimmedSamples, 0);
+    EXPECT_EQ(probe.undimmedSamples, 0) << "Change or Download undimmed during the download";
+    ExpectDialogLive();
+}
+
 // The system asks the program to end while Tervane writes: the refusal
 // stays open (nobody is at the bench), and the download goes on under it:
 // its outcome comes when Tervane ends, over the refusal, and the exit stays
@@ -459,14 +516,52 @@ TEST_F(UpdateDialog, AFaultyFileOrAMissingFlasherTouchesNoEcu)
         ExpectDialogLive();
     }
 
+    // Tervane missing, or there without its run bit: found before the ECU
+    // is put into its bootloader.
     const std::string flasher = GetProjectDir() + "/tervane";
-    fs::rename(flasher, flasher + ".away");
+    const auto runBits = fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
+    const struct {
+        const char *what;
+        std::function<void()> away, back;
+    } flasherFaults[] = {
+        {"missing", [&] { fs::rename(flasher, flasher + ".away"); },
+         [&] { fs::rename(flasher + ".away", flasher); }},
+        {"not runnable", [&] { fs::permissions(flasher, runBits, fs::perm_options::remove); },
+         [&] { fs::permissions(flasher, runBits, fs::perm_options::add); }},
+    };
     SetCtrlVal(dlg_, UPDATE_FILE, good.c_str());
-    const Seen s = Download(30);
-    fs::rename(flasher + ".away", flasher);
-    EXPECT_EQ(s.message, "Missing file, please try again or reload debugging software! ");
+    for (const auto &f : flasherFaults) {
+        f.away();
+        const Seen s = Download(30);
+        f.back();
+        EXPECT_EQ(s.message, "Missing file, please try again or reload debugging software! ") << f.what;
+        EXPECT_EQ(fake.bytesReceived(), 0u) << f.what;
+        EXPECT_FALSE(fake.inBootloader()) << f.what;
+        ExpectDialogLive();
+    }
+}
+
+// Runs in a process of its own (ctest's update_dialog_missing_tmpdir_test),
+// where the program makes its temporary folder first, under a TMPDIR that
+// does not exist.
+TEST_F(UpdateDialog, ATemporaryFolderThatCannotBeMadeIsToldAndTouchesNoEcu)
+{
+    const char *missing = std::getenv("ZORV_TEST_MISSING_TMPDIR");
+    if (missing == nullptr) GTEST_SKIP() << "runs as update_dialog_missing_tmpdir_test";
+    FakeBootloader fake(dsPIC33F, 0x00C1, 0x30, kBootCom);
+    ASSERT_TRUE(fake.start());
+    const std::string firmware = MakeFirmware(0x400, 0x3C);
+    setenv("TMPDIR", missing, 1);
+    StartProgram();
+    ASSERT_EQ(ZorvTempDir(), "") << "the temporary folder was made before TMPDIR was set";
+    OpenDialog();
+    ChooseFile(firmware);
+    SetCtrlVal(dlg_, UPDATE_PORT, "20");
+    EXPECT_EQ(Download(30).message, "No temporary folder for the download could be made in " +
+                                        std::string(missing) +
+                                        ": check that this folder exists and can be written.");
     EXPECT_EQ(fake.bytesReceived(), 0u);
-    ExpectDialogLive();
+    EXPECT_TRUE(UpdateAtRest());
 }
 
 TEST_F(UpdateDialog, TheDialogSpeaksTheLanguageOfTheProgram)

@@ -33,8 +33,8 @@ std::vector<const char *> All(const UpdateTexts &t)
                                      t.downloadLabel,  t.stepsHeading, t.fileSelectTitle,
                                      t.warningTitle,   t.resultTitle,  t.warning,
                                      t.done,           t.fileError,    t.noFlasher,
-                                     t.flasherStatus,  t.flasherTimeout, t.flasherNotStarted,
-                                     t.inBootloader,   t.exitBusy};
+                                     t.noTempFolder,   t.flasherStatus,  t.flasherTimeout,
+                                     t.flasherNotStarted, t.inBootloader, t.exitBusy};
     all.insert(all.end(), std::begin(t.steps), std::end(t.steps));
     return all;
 }
@@ -70,11 +70,14 @@ TEST(UpdateTexts, FormatsTakeWhatTheDownloadGives)
         const UpdateTexts &t = UpdateTextsFor(lang);
         EXPECT_NE(std::strstr(t.flasherStatus, "%d"), nullptr) << int(lang);
         EXPECT_NE(std::strstr(t.flasherNotStarted, "%s"), nullptr) << int(lang);
+        EXPECT_NE(std::strstr(t.noTempFolder, "%s"), nullptr) << int(lang);
         for (const char *text : All(t)) {
             int conversions = 0;
             for (const char *p = std::strchr(text, '%'); p; p = std::strchr(p + 1, '%'))
                 ++conversions;
-            EXPECT_EQ(conversions, text == t.flasherStatus || text == t.flasherNotStarted ? 1 : 0)
+            const bool takesOne =
+                text == t.flasherStatus || text == t.flasherNotStarted || text == t.noTempFolder;
+            EXPECT_EQ(conversions, takesOne ? 1 : 0)
                 << int(lang) << ": " << text;
         }
     }
