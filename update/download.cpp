@@ -22,7 +22,6 @@
 
 #include <atomic>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -121,15 +120,13 @@ std::string Failure(const char *why, const std::string &lastLine, const UpdateTe
     return text + "\n" + t.inBootloader;
 }
 
-// The private temporary folder could not be made: where it was to be (the
-// place ZorvTempDir makes it in, $TMPDIR when that is an absolute path, else
-// /tmp), for the fitter to mend.
+// The private temporary folder could not be made: where it was to be, for
+// the fitter to mend.
 std::string NoTempFolder(const UpdateTexts &t)
 {
-    const char *base = std::getenv("TMPDIR");
-    if (base == nullptr || base[0] != '/') base = "/tmp";
-    std::vector<char> text(std::strlen(t.noTempFolder) + std::strlen(base) + 1);
-    std::snprintf(text.data(), text.size(), t.noTempFolder, base);
+    const std::string base = ZorvTempBase();
+    std::vector<char> text(std::strlen(t.noTempFolder) + base.size() + 1);
+    std::snprintf(text.data(), text.size(), t.noTempFolder, base.c_str());
     return text.data();
 }
 

@@ -220,10 +220,16 @@ static void SysSweepDeadTempDirs(const char *base)
     for (int fd : locks) close(fd);
 }
 
-static void SysMakeTempDir(void)
+std::string ZorvTempBase(void)
 {
     const char *base = getenv("TMPDIR");
-    if (!base || base[0] != '/') base = "/tmp";
+    return base != nullptr && base[0] == '/' ? base : "/tmp";
+}
+
+static void SysMakeTempDir(void)
+{
+    const std::string where = ZorvTempBase();
+    const char *base = where.c_str();
     SysSweepDeadTempDirs(base);
     char staging[PATH_MAX], path[PATH_MAX];
     int n = snprintf(staging, sizeof staging, "%s/%sXXXXXX", base, kTempStaging);

@@ -93,6 +93,9 @@ std::string ZorvWritablePathFrom(const std::string &programDir, const std::strin
 // (killed, so that their exit could not): those that nobody holds locked.
 // Folders of live runs, of other users and of older builds are left alone.
 std::string ZorvTempDir(void);
+// The folder ZorvTempDir makes its folder in: $TMPDIR when it is an absolute
+// path, else /tmp.
+std::string ZorvTempBase(void);
 // ZorvTempDir() + "/" + name for a plain file name; empty on a bad name.
 std::string ZorvTempPath(const std::string &name);
 
