@@ -1,10 +1,12 @@
-// The MAP page under the real view (offscreen), in the default language,
-// against a fake ECU: digits typed after a click on the MAP table go to the
-// clicked cell or nowhere, never to a petrol-time breakpoint.
+// The MAP and Diagnosis pages under the real view (offscreen), in the default
+// language, against a fake ECU: digits typed after a click on the MAP table
+// go to the clicked cell or nowhere, never to a petrol-time breakpoint; every
+// fault the ECU reports can be brought into sight in the fault table.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QPointer>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTest>
 
@@ -137,6 +139,28 @@ TEST_F(ShellViewPages, DigitsTypedAfterAClickOnTheMapTableGoToTheClickedCellOrNo
         GetTableCellVal(map, MAP_TABLE, MakePoint(1, 2), &breakpoint);
         EXPECT_DOUBLE_EQ(breakpoint, 2.0);
     }
+}
+
+TEST_F(ShellViewPages, EveryFaultOfAFullReplyCanBeScrolledIntoSight)
+{
+    for (int k = 0; k < 15; ++k) ecu.setFaultStatus(k, 1);
+    ASSERT_NO_FATAL_FAILURE(StartOnTab(TAB_DIAGNOSIS, 0x32));
+    const int diag = iDisplayPl[PAGE_DIAGNOSIS];
+    auto *table = qobject_cast<QTableView *>(QtViewControlWidget(diag, DIAG_FAULT_TABLE));
+    ASSERT_NE(table, nullptr);
+    const QString last = QString::fromUtf8("喷轨-H未连接或故障!");
+    ASSERT_TRUE(RunUntil([&] {
+        return table->model()->rowCount() == 15 &&
+               table->model()->index(14, 1).data().toString() == last;
+    }, 20));
+    EXPECT_EQ(table->model()->index(10, 0).data().toString(), QString::fromUtf8("切换开关故障"));
+    // Ten rows in sight, a scroll bar for the rest and none across.
+    EXPECT_TRUE(table->verticalScrollBar()->isVisible());
+    EXPECT_FALSE(table->horizontalScrollBar()->isVisible());
+    table->verticalScrollBar()->setValue(table->verticalScrollBar()->maximum());
+    ASSERT_TRUE(RunUntil([] { return UiTestPendingCount() == 0; }));
+    const QRect row15 = table->visualRect(table->model()->index(14, 1));
+    EXPECT_TRUE(table->viewport()->rect().contains(row15)) << row15.y() << "+" << row15.height();
 }
 
 }  // namespace
