@@ -7,7 +7,9 @@
 
 namespace {
 
-constexpr int kTableRows = 10;
+// One row for each diagnosed item, so that a reply never has more faults
+// than the table has rows.
+constexpr int kTableRows = 15;
 
 // The index in stSensor of each status byte of the reply: the change-over
 // switch, status byte 10, is kept at index 4.
@@ -21,7 +23,7 @@ void WriteRow(int page, int row, const char *title, const char *detail, int colo
     SetTableCellAttribute(page, DIAG_FAULT_TABLE, MakePoint(2, row), ATTR_TEXT_COLOR, colour);
 }
 
-// Row 1 all-well, rows 2 to 10 blank.
+// Row 1 all-well, the other rows blank.
 void WriteAllWell(int page, unsigned char language)
 {
     WriteRow(page, 1, pcFaultTitle(0, language), pcFaultDetail(0, language), VAL_GREEN);

@@ -107,34 +107,38 @@ void BlockEdit(int panel, const TableOf &t)
     const int left = sel.left;
     const int bottom = std::min(sel.top + sel.height - 1, t.iLastRow);
     const int right = std::min(sel.left + sel.width - 1, t.iLastColumn);
-    if (top > 1 && left > 1 && sel.height > 0 && sel.width > 0 && top <= bottom && left <= right) {
-        char answer[UI_RESPONSE_SIZE(3)] = "";
-        const int button = GenericMessagePopup(
-            pcWorkText(WT_BLOCK_TITLE), pcWorkText(WT_BLOCK_TEXT), pcWorkText(WT_BLOCK_ABSOLUTE),
-            pcWorkText(WT_BLOCK_LINEAR), pcWorkText(WT_BLOCK_PERCENT), answer, 3,
-            VAL_GENERIC_POPUP_INPUT_STRING | VAL_GENERIC_POPUP_INPUT_FOCUS, 1,
-            VAL_GENERIC_POPUP_NO_BTN);
-        Typed typed;
-        if (button >= 1 && button <= 3 && !ParseTyped(answer, &typed)) {
-            MessagePopup(pcWorkText(WT_FORMAT_TITLE), pcWorkText(WT_FORMAT_ERROR));
-        } else if (button >= 1 && button <= 3) {
-            const int height = bottom - top + 1;
-            const int width = right - left + 1;
-            const Rect block = MakeRect(top, left, height, width);
-            int cells[kBlockCells] = {};
-            GetTableCellRangeVals(panel, table, block, cells, VAL_ROW_MAJOR);
-            for (int i = 0; i < height * width; ++i)
-                cells[i] = BlockValue(button, cells[i], typed);
-            SetTableCellRangeVals(panel, table, block, cells, VAL_ROW_MAJOR);
-            // The values computed here go out, whatever a reply shows meanwhile.
-            for (int r = 0; r < height; ++r) {
-                unsigned address = 0;
-                EeForm form = EE_FORM_RAW;
-                if (iEeCellWord(t.eCells, top + r, left, &address, &form) != kEeOk)
-                    continue;
-                WorkWriteRun(address, cells + r * width, width);
-                Delay(0.05);
-            }
+    if (!(top > 1 && left > 1 && sel.height > 0 && sel.width > 0 && top <= bottom && left <= right)) {
+        // A click, or a block with an axis cell: the clicked cell stays
+        // active, so what the fitter types next goes to it.
+        SetCtrlAttribute(panel, table, ATTR_DIMMED, 0);
+        return;
+    }
+    char answer[UI_RESPONSE_SIZE(3)] = "";
+    const int button = GenericMessagePopup(
+        pcWorkText(WT_BLOCK_TITLE), pcWorkText(WT_BLOCK_TEXT), pcWorkText(WT_BLOCK_ABSOLUTE),
+        pcWorkText(WT_BLOCK_LINEAR), pcWorkText(WT_BLOCK_PERCENT), answer, 3,
+        VAL_GENERIC_POPUP_INPUT_STRING | VAL_GENERIC_POPUP_INPUT_FOCUS, 1,
+        VAL_GENERIC_POPUP_NO_BTN);
+    Typed typed;
+    if (button >= 1 && button <= 3 && !ParseTyped(answer, &typed)) {
+        MessagePopup(pcWorkText(WT_FORMAT_TITLE), pcWorkText(WT_FORMAT_ERROR));
+    } else if (button >= 1 && button <= 3) {
+        const int height = bottom - top + 1;
+        const int width = right - left + 1;
+        const Rect block = MakeRect(top, left, height, width);
+        int cells[kBlockCells] = {};
+        GetTableCellRangeVals(panel, table, block, cells, VAL_ROW_MAJOR);
+        for (int i = 0; i < height * width; ++i)
+            cells[i] = BlockValue(button, cells[i], typed);
+        SetTableCellRangeVals(panel, table, block, cells, VAL_ROW_MAJOR);
+        // The values computed here go out, whatever a reply shows meanwhile.
+        for (int r = 0; r < height; ++r) {
+            unsigned address = 0;
+            EeForm form = EE_FORM_RAW;
+            if (iEeCellWord(t.eCells, top + r, left, &address, &form) != kEeOk)
+                continue;
+            WorkWriteRun(address, cells + r * width, width);
+            Delay(0.05);
         }
     }
     SetActiveCtrl(panel, table);

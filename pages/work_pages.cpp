@@ -16,6 +16,12 @@ void WorkQueueShort(unsigned char cmd)
     NormPopTxBuf();
 }
 
+namespace {
+
+constexpr int kNumberDigits = 6;  // more than any prompt of the pages takes
+
+}  // namespace
+
 bool WorkParseNumber(const char *text, int *value)
 {
     if (text == nullptr || value == nullptr)
@@ -25,8 +31,14 @@ bool WorkParseNumber(const char *text, int *value)
     if (*p < '0' || *p > '9')
         return false;
     int v = 0;
-    for (int digits = 0; *p >= '0' && *p <= '9' && digits < 6; ++p, ++digits)
+    int digits = 0;
+    for (; *p >= '0' && *p <= '9'; ++p, ++digits) {
+        if (digits == kNumberDigits)
+            return false;
         v = v * 10 + (*p - '0');
+    }
+    if (*p != '\0')
+        return false;
     *value = negative ? -v : v;
     return true;
 }

@@ -52,9 +52,9 @@ void WorkStatusLine(WorkText text);
 
 // Queues the short request of cmd (F0 01 cmd sum) under the transmit guard.
 void WorkQueueShort(unsigned char cmd);
-// A number typed into a prompt: it counts when it begins with a digit, or
-// with "-" and a digit, and is its leading integer (at most six digits
-// read). False, *value unchanged, for anything else.
+// A number typed into a prompt: one to six digits, "-" before them or not,
+// and nothing else. False, *value unchanged, for anything else ("7x", " 7",
+// "-", "", seven digits).
 bool WorkParseNumber(const char *text, int *value);
 
 // One guarded burst of one word, or of a run of n words from address on.

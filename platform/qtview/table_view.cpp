@@ -124,6 +124,14 @@ public:
     }
 };
 
+// Typing on a cell that takes no edit does nothing: it never moves the
+// active cell to one whose text starts with what was typed.
+class CellTable : public QTableView {
+public:
+    using QTableView::QTableView;
+    void keyboardSearch(const QString &) override {}
+};
+
 class TableViewCtrl;
 
 // Edits go to the model as the user's cell edit; the view shows the result.
@@ -169,7 +177,7 @@ public:
 protected:
     QWidget *Create(QWidget *surface) override
     {
-        view_ = new QTableView(surface);
+        view_ = new CellTable(surface);
         model_ = new CellModel();
         model_->setParent(view_);
         view_->setModel(model_);

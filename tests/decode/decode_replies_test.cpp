@@ -471,9 +471,10 @@ std::vector<Case> Cases()
                       CT(DIAGNOSIS, DIAG_FAULT_TABLE, 2, 1, "Hasn't checked the fault yet!"),
                       CA(DIAGNOSIS, DIAG_FAULT_TABLE, 1, 1, ATTR_TEXT_COLOR, VAL_GREEN),
                       CT(DIAGNOSIS, DIAG_FAULT_TABLE, 1, 2, ""),
-                      CT(DIAGNOSIS, DIAG_FAULT_TABLE, 2, 10, "")},
+                      CT(DIAGNOSIS, DIAG_FAULT_TABLE, 2, 10, ""),
+                      CT(DIAGNOSIS, DIAG_FAULT_TABLE, 1, 15, "")},
                      [] {
-                         for (int r = 1; r <= 10; ++r)
+                         for (int r = 1; r <= 15; ++r)
                              SetTableCellVal(Handle(DIAGNOSIS), DIAG_FAULT_TABLE, MakePoint(1, r), "old");
                      }});
 
@@ -490,14 +491,14 @@ std::vector<Case> Cases()
           M("stSensor[4]", [] { return stSensor[4]; }, 200)}});
 
     cases.push_back(
-        {"FaultsTwelveItemsShowTheFirstTen",
-         [] {
-             return Reply(0x32, Cat(Bytes(8, 0),
-                                    Bytes{1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0}));
-         },
+        {"FaultsOfEveryItemAreAllShown",
+         [] { return Reply(0x32, Cat(Bytes(8, 0), Bytes(15, 1))); },
          {CT(DIAGNOSIS, DIAG_FAULT_TABLE, 1, 1, "Reducer temperature sensor fault"),
-          CT(DIAGNOSIS, DIAG_FAULT_TABLE, 2, 9, "Gas Injector-C hasn't been connected or broken down!"),
-          CT(DIAGNOSIS, DIAG_FAULT_TABLE, 2, 10, "Gas Injector-D hasn't been connected or broken down!")}});
+          CT(DIAGNOSIS, DIAG_FAULT_TABLE, 2, 10, "Gas Injector-D hasn't been connected or broken down!"),
+          CT(DIAGNOSIS, DIAG_FAULT_TABLE, 1, 11, "Switch fault"),
+          CA(DIAGNOSIS, DIAG_FAULT_TABLE, 2, 11, ATTR_TEXT_COLOR, VAL_RED),
+          CT(DIAGNOSIS, DIAG_FAULT_TABLE, 2, 12, "Gas Injector-E hasn't been connected or broken down!"),
+          CT(DIAGNOSIS, DIAG_FAULT_TABLE, 2, 15, "Gas Injector-H hasn't been connected or broken down!")}});
 
     cases.push_back({"FaultsCleared", [] { return Reply(0x33, {}); },
                      {CT(DIAGNOSIS, DIAG_FAULT_TABLE, 1, 1, "The system works well"),

@@ -230,13 +230,14 @@ TEST_F(WorkPages, BlockEditsWriteTheComputedRowsInsideTheTable)
         {PAGE_MAP, MakeRect(2, 2, 1, 1), 3, "200", 131, {RunFrame(0xF162, {255})}, false},
         {PAGE_MAP, MakeRect(2, 2, 1, 1), 3, "-20", 10, {RunFrame(0xF162, {0})}, false},
         {PAGE_MAP, MakeRect(2, 2, 1, 1), 2, "0", 77, {RunFrame(0xF162, {77})}, false},
-        {PAGE_MAP, MakeRect(13, 7, 1, 1), 2, "7x", 250, {RunFrame(0xF1F0, {255})}, false},
+        {PAGE_MAP, MakeRect(13, 7, 1, 1), 2, "7", 250, {RunFrame(0xF1F0, {255})}, false},
         // The last rows and columns of both tables.
         {PAGE_MAPRPM, MakeRect(4, 12, 2, 2), 1, "9", 1,
          {RunFrame(0xF0D4, Same(2, 9)), RunFrame(0xF0EC, Same(2, 9))}, false},
         {PAGE_MAP, MakeRect(13, 6, 1, 2), 1, "9", 1, {RunFrame(0xF1EE, Same(2, 9))}, false},
         // Malformed answers, a closed prompt, a selection with an axis cell.
         {PAGE_MAP, MakeRect(2, 2, 1, 1), 1, "x7", 5, {}, true},
+        {PAGE_MAP, MakeRect(2, 2, 1, 1), 1, "7x", 5, {}, true},
         {PAGE_MAP, MakeRect(2, 2, 1, 1), 1, "-", 5, {}, true},
         {PAGE_MAP, MakeRect(2, 2, 1, 1), 1, " 7", 5, {}, true},
         {PAGE_MAP, MakeRect(2, 2, 1, 1), 1, "", 5, {}, true},

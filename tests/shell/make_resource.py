@@ -172,8 +172,8 @@ def diagnosis():
     p.add(14, "DIAG_ECU_TEXT", "string", top=10, left=10, width=820, height=28, mode="indicator",
           pointSize=12, bold=True, textBgColor=0xFFFFF0, labelVisible=False, maxLength=254)
     p.add(7, "DIAG_FAULT_TABLE", "table", top=66, left=10, width=820, height=300,
-          label="Present trouble code", labelPointSize=12, rows=10, columns=2, cellType="string", mode="indicator",
-          columnWidths=[250, 540], columnLabels=["Item", "Description"], rowLabelsVisible=True,
+          label="Present trouble code", labelPointSize=12, rows=15, columns=2, cellType="string", mode="indicator",
+          columnWidths=[250, 520], columnLabels=["Item", "Description"], rowLabelsVisible=True,
           rowLabelsWidth=26, columnLabelsHeight=24, rowHeight=27, pointSize=11)
     button(p, 11, "DIAG_READ_FAULTS", 76, 852, 150, 36, "Read", callback="CODE_CALLBACK")
     button(p, 10, "DIAG_CLEAR_FAULTS", 126, 852, 150, 36, "Clear", callback="CODE_CALLBACK")
