@@ -172,6 +172,7 @@ void Instantiate(const UirControl &d, Panel &p)
     c.label = d.label;
     c.labelVisible = d.labelVisible ? 1 : 0;
     if (d.labelPointSize > 0) c.labelPointSize = d.labelPointSize;
+    if (d.labelColor >= 0) c.labelColor = d.labelColor;
     if (d.pointSize > 0) c.pointSize = d.pointSize;
     if (d.bold >= 0) c.bold = d.bold;
     if (d.textColor >= 0) c.textColor = d.textColor;

@@ -312,6 +312,7 @@ UirControl ParseControl(const json &c, const std::string &pctx)
     d.pointSize = GetInt(c, "pointSize", -1, ctx);
     d.bold = Find(c, "bold") ? (GetBool(c, "bold", false, ctx) ? 1 : 0) : -1;
     d.labelPointSize = GetInt(c, "labelPointSize", -1, ctx);
+    d.labelColor = GetColour(c, "labelColor", -1, ctx);
     d.onColor = GetColour(c, "onColor", -1, ctx);
     d.offColor = GetColour(c, "offColor", -1, ctx);
     d.color = GetColour(c, "color", -1, ctx);

@@ -16,7 +16,7 @@
 //              "value", "min", "max", "increment", "precision",
 //              "range": "coerce" | "refuse", "mode": "normal" | "indicator" | "hot"
 //              | "validate", "visible", "dimmed", "callback": "NAME",
-//              "textColor", "textBgColor", "pointSize", "bold", "labelPointSize",
+//              "textColor", "textBgColor", "pointSize", "bold", "labelPointSize", "labelColor",
 //              "onColor", "offColor", "color", "frameColor", "backColor",
 //              "toolTip", "maxLength",
 //              ring/list:   "items": [ { "label", "value" }, ... ]
@@ -139,7 +139,7 @@ struct UirControl {
     bool dimmed = false;
     std::string callbackName;
     CtrlCallbackPtr callback = nullptr;  // null when unnamed or pending
-    int textColor = -1, textBgColor = -1, pointSize = -1, bold = -1, labelPointSize = -1;
+    int textColor = -1, textBgColor = -1, pointSize = -1, bold = -1, labelPointSize = -1, labelColor = -1;
     int onColor = -1, offColor = -1, color = -1, frameColor = -1, backColor = -1;
     std::string toolTip;
     int maxLength = -1;

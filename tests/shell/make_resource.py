@@ -24,6 +24,8 @@ FRAME_EDGE = 0x8B6B8B
 VALUE_BG = 0xFFFFFF
 VALUE_FG = 0x10206A
 TRANSPARENT = 0x1000000
+SWITCH_PANEL = 0x3A2A3A    # the Display page's switch panel
+SWITCH_LABEL = 0xF0E6F0    # labels on it: 11 : 1 against its face
 
 LABEL_GAP = 6              # between a label standing left of its control and the control
 
@@ -204,7 +206,7 @@ def display():
     frame(p, 9, "DISPLAY_QUARTER_GAS", 254, 1, 508, 258, color=0xE9DDE9)
     frame(p, 26, "DISPLAY_QUARTER_LAMBDA", 254, 508, 508, 258, color=0xEFE6EF)
     frame(p, 27, "DISPLAY_SWITCH_FRAME", 272, 764, 240, 232, color=0xB59AB5)
-    frame(p, 19, "DISPLAY_SWITCH_PANEL", 274, 766, 238, 230, color=0x3A2A3A)
+    frame(p, 19, "DISPLAY_SWITCH_PANEL", 274, 766, 238, 230, color=SWITCH_PANEL)
     # Engine speed: the bar in thousands and the number.
     p.add(12, "DISPLAY_RPM_BAR", "progressBar", top=44, left=30, width=450, height=44,
           label="RPM", dataType="double", min=0, max=8, precision=1, mode="indicator",
@@ -234,7 +236,8 @@ def display():
             labelPointSize=12)
     readout(p, 7, "DISPLAY_LAMBDA2", 410, 540, 190, 56, "Lambda 2", "float", size=30, prec=2,
             labelPointSize=12)
-    # The switch panel: tank level lamps, petrol and gas lamps, the switch.
+    # The switch panel: tank level lamps, petrol and gas lamps, the switch;
+    # their labels light on its dark face.
     x0 = 786
     for i, (cid, name, text, on) in enumerate([
             (34, "DISPLAY_LED_LEVEL_RESERVE", "<1/5", 0xFF2020),
@@ -243,11 +246,11 @@ def display():
             (29, "DISPLAY_LED_LEVEL_3", "3/5", 0x20E020),
             (28, "DISPLAY_LED_LEVEL_4", "4/5", 0x20E020)]):
         led(p, cid, name, 316, x0 + i * 42, text, on=on, off=0x303030, size=26, round_=False,
-            labelPointSize=9)
+            labelPointSize=9, labelColor=SWITCH_LABEL)
     led(p, 32, "DISPLAY_LED_PETROL", 382, 806, "PETROL", on=0xFFA000, off=0x303030, size=30,
-        labelPointSize=9)
+        labelPointSize=9, labelColor=SWITCH_LABEL)
     led(p, 33, "DISPLAY_LED_GAS", 382, 922, "GAS", on=0x20FF20, off=0x303030, size=30,
-        labelPointSize=9)
+        labelPointSize=9, labelColor=SWITCH_LABEL)
     button(p, 14, "DISPLAY_SWITCH", 430, 796, 180, 52, "Zorv-gas", callback="SWITCH_CALLBACK",
            size=14, color=0xE0D0E0)
     return p
@@ -769,7 +772,7 @@ IN_IDS_H = {"SCAN_PROGRESS_BAR", "DIAG_SIGNAL_SELECT", "DIAG_TIMER_FAULTS"}
 
 
 COLOUR_KEYS = {"backColor", "frameColor", "textColor", "textBgColor", "onColor", "offColor",
-               "color"}
+               "color", "labelColor"}
 
 
 def colours_as_text(d):
