@@ -332,36 +332,39 @@ def kmain_a():
     p.add(2, "KMAIN_A_CANVAS", "canvas", top=24, left=56, width=560, height=420, backColor=0xFFFFFF,
           labelVisible=False, callback="KTMOVE_CALLBACK")
     caption(p, 31, "KMAIN_A_X_TITLE", 476, 290, "Tinj.Petrol", size=11)
-    frame(p, 37, "KMAIN_A_WHOLE_FRAME", 4, 640, 372, 128)
-    frame(p, 38, "KMAIN_A_SEGMENT_FRAME", 136, 640, 372, 186)
-    caption(p, 40, "KMAIN_A_WHOLE_CAPTION", 10, 660, "The whole section", size=12)
-    button(p, 14, "KMAIN_A_ALL_K_UP", 40, 660, 90, 32, "K +", callback="KB_CALLBACK")
-    button(p, 8, "KMAIN_A_ALL_B_UP", 40, 760, 90, 32, "B +", callback="KB_CALLBACK")
-    button(p, 4, "KMAIN_A_ALL_K_DOWN", 80, 660, 90, 32, "K -", callback="KB_CALLBACK")
-    button(p, 3, "KMAIN_A_ALL_B_DOWN", 80, 760, 90, 32, "B -", callback="KB_CALLBACK")
-    readout(p, 13, "KMAIN_A_WHOLE_K", 40, 874, 126, 30, "K.Main", "double", size=13, prec=1)
-    readout(p, 7, "KMAIN_A_WHOLE_B", 94, 874, 126, 30, "T.Offset", "double", size=13, prec=3)
-    caption(p, 34, "KMAIN_A_SEGMENT_CAPTION", 142, 660, "Divisiory section", size=12)
-    button(p, 17, "KMAIN_A_K_UP", 172, 660, 90, 32, "K +", callback="KB_CALLBACK")
-    button(p, 15, "KMAIN_A_B_UP", 172, 760, 90, 32, "B +", callback="KB_CALLBACK")
-    button(p, 11, "KMAIN_A_K_DOWN", 212, 660, 90, 32, "K -", callback="KB_CALLBACK")
-    button(p, 9, "KMAIN_A_B_DOWN", 212, 760, 90, 32, "B -", callback="KB_CALLBACK")
-    button(p, 19, "KMAIN_A_TINJ_DOWN", 252, 660, 90, 32, "T -", callback="KB_CALLBACK")
-    button(p, 16, "KMAIN_A_TINJ_UP", 252, 760, 90, 32, "T +", callback="KB_CALLBACK")
-    readout(p, 12, "KMAIN_A_SEGMENT_K", 186, 874, 126, 30, "K.Main", "double", size=13, prec=1)
-    readout(p, 6, "KMAIN_A_SEGMENT_B", 246, 874, 126, 30, "T.Offset", "double", size=13, prec=3)
-    button(p, 18, "KMAIN_A_RESET", 292, 660, 190, 26, "Reset", callback="KB_CALLBACK", size=10)
-    readout(p, 10, "KMAIN_A_K_NOW", 296, 874, 126, 24, "K.Now", "float", size=11, prec=1,
+    # The section captions are fitted to their span at a larger size in
+    # Chinese, whose face also stands taller: the buttons leave room for it.
+    frame(p, 37, "KMAIN_A_WHOLE_FRAME", 4, 640, 372, 140)
+    frame(p, 38, "KMAIN_A_SEGMENT_FRAME", 148, 640, 372, 204)
+    caption(p, 40, "KMAIN_A_WHOLE_CAPTION", 8, 660, "The whole section", size=12)
+    button(p, 14, "KMAIN_A_ALL_K_UP", 52, 660, 90, 32, "K +", callback="KB_CALLBACK")
+    button(p, 8, "KMAIN_A_ALL_B_UP", 52, 760, 90, 32, "B +", callback="KB_CALLBACK")
+    button(p, 4, "KMAIN_A_ALL_K_DOWN", 92, 660, 90, 32, "K -", callback="KB_CALLBACK")
+    button(p, 3, "KMAIN_A_ALL_B_DOWN", 92, 760, 90, 32, "B -", callback="KB_CALLBACK")
+    readout(p, 13, "KMAIN_A_WHOLE_K", 52, 874, 126, 30, "K.Main", "double", size=13, prec=1)
+    readout(p, 7, "KMAIN_A_WHOLE_B", 106, 874, 126, 30, "T.Offset", "double", size=13, prec=3)
+    caption(p, 34, "KMAIN_A_SEGMENT_CAPTION", 152, 660, "Divisiory section", size=12)
+    button(p, 17, "KMAIN_A_K_UP", 196, 660, 90, 32, "K +", callback="KB_CALLBACK")
+    button(p, 15, "KMAIN_A_B_UP", 196, 760, 90, 32, "B +", callback="KB_CALLBACK")
+    button(p, 11, "KMAIN_A_K_DOWN", 236, 660, 90, 32, "K -", callback="KB_CALLBACK")
+    button(p, 9, "KMAIN_A_B_DOWN", 236, 760, 90, 32, "B -", callback="KB_CALLBACK")
+    button(p, 19, "KMAIN_A_TINJ_DOWN", 276, 660, 90, 32, "T -", callback="KB_CALLBACK")
+    button(p, 16, "KMAIN_A_TINJ_UP", 276, 760, 90, 32, "T +", callback="KB_CALLBACK")
+    readout(p, 12, "KMAIN_A_SEGMENT_K", 210, 874, 126, 30, "K.Main", "double", size=13, prec=1)
+    readout(p, 6, "KMAIN_A_SEGMENT_B", 270, 874, 126, 30, "T.Offset", "double", size=13, prec=3)
+    # The grid layout gives Reset the size of the other buttons.
+    button(p, 18, "KMAIN_A_RESET", 316, 660, 190, 26, "Reset", callback="KB_CALLBACK", size=10)
+    readout(p, 10, "KMAIN_A_K_NOW", 320, 874, 126, 24, "K.Now", "float", size=11, prec=1,
             visible=False)
-    readout(p, 5, "KMAIN_A_B_NOW", 296, 874, 126, 24, "B.Now", "float", size=11, prec=3,
+    readout(p, 5, "KMAIN_A_B_NOW", 320, 874, 126, 24, "B.Now", "float", size=11, prec=3,
             visible=False)
-    caption(p, 36, "KMAIN_A_X_CAPTION", 330, 690, "Tinj.Petrol", size=11)
-    caption(p, 35, "KMAIN_A_Y_CAPTION", 330, 830, "Tinj.Gas", size=11)
+    caption(p, 36, "KMAIN_A_X_CAPTION", 356, 690, "Tinj.Petrol", size=11)
+    caption(p, 35, "KMAIN_A_Y_CAPTION", 356, 830, "Tinj.Gas", size=11)
     for k, (x, y) in enumerate([(30, 29), (28, 27), (26, 25), (24, 23), (22, 21)]):
-        top = 352 + k * 31
-        readout(p, x, "KMAIN_A_POINT%d_X" % (k + 1), top, 690, 120, 28, "", "float", size=12,
+        top = 376 + k * 26
+        readout(p, x, "KMAIN_A_POINT%d_X" % (k + 1), top, 690, 120, 24, "", "float", size=12,
                 prec=2, callback="KB_CALLBACK")
-        readout(p, y, "KMAIN_A_POINT%d_Y" % (k + 1), top, 830, 120, 28, "", "float", size=12,
+        readout(p, y, "KMAIN_A_POINT%d_Y" % (k + 1), top, 830, 120, 24, "", "float", size=12,
                 prec=2, callback="KB_CALLBACK")
     return p
 
