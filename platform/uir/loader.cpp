@@ -434,6 +434,7 @@ UirPanel ParsePanel(const json &p, const std::string &fctx)
     d.width = GetInt(p, "width", 400, ctx);
     d.height = GetInt(p, "height", 300, ctx);
     if (d.width < 0 || d.height < 0) Throw(kUirErrFormat, ctx + ": negative size");
+    d.centred = GetBool(p, "centred", false, ctx);
     d.backColor = GetColour(p, "backColor", 0xF0F0F0, ctx);
     d.dimmed = GetBool(p, "dimmed", false, ctx);
     d.callbackName = GetString(p, "callback", "", ctx);

@@ -4,6 +4,8 @@
 //   { "panels": [ panel, ... ] }
 //   panel:   { "id": resource id (> 0, unique), "name": "PNL_MAIN", "title": "...",
 //              "top", "left", "width", "height": pixels, "backColor": colour,
+//              "centred": bool (a window loaded centred over the active window,
+//              at "top", "left" when there is none),
 //              "dimmed": bool, "callback": "NAME", "menuBar": menuBar,
 //              "attributes": { "571": 0, ... }, "controls": [ control, ... ] }
 //   menuBar: { "menus": [ menu, ... ] }
@@ -174,6 +176,7 @@ struct UirPanel {
     int id = 0;
     std::string name, title;
     int top = 0, left = 0, width = 400, height = 300;
+    bool centred = false;
     int backColor = 0xF0F0F0;
     bool dimmed = false;
     std::string callbackName;

@@ -154,6 +154,7 @@ panels = []
 
 def about():
     p = Panel(1, "PNL_ABOUT", "About", 440, 330, back=0xF4F0F4, callback="ABOUT_PL_CALLBACK")
+    p.d["centred"] = True  # over the main window, as pop-ups open
     # The box of an older layout; the About box removes it before it shows.
     caption(p, 2, "ABOUT_OLD_TITLE", 20, 20, "Zorv-IV")
     caption(p, 3, "ABOUT_OLD_LINE_1", 60, 20, "", size=10, bold=False)
@@ -498,6 +499,7 @@ def maprpm():
 def update():
     p = Panel(17, "PNL_UPDATE", "        ECU Online Program Software V1.0(Zorv-gas)", 660, 440,
               back=0xF0ECF0, callback="MPL_CALLBACK")
+    p.d["centred"] = True
     p.add(2, "UPDATE_FILE", "string", top=44, left=20, width=500, height=26, label="Program File",
           mode="indicator", pointSize=11, value="", maxLength=1023)
     button(p, 3, "UPDATE_CHANGE", 42, 536, 104, 30, "Change", callback="ONLINE_PROGRAM_CALLBACK")
