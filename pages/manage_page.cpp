@@ -65,12 +65,16 @@ void WriteRecord(int panel)
     SetCtrlVal(panel, MANAGE_SERIAL, static_cast<unsigned>(words[2] + iManageAutoInc));
 }
 
-// Shows the switch state on the MAP page: the toggle's value and its colour.
+// Shows the switch state on the MAP page: the toggle's value and the colour
+// of the face it shows in that state, green while on (255), red while off (0).
 void ShowPcSwitch(int state)
 {
     const int map = iDisplayPl[PAGE_MAP];
     SetCtrlVal(map, MAP_PC_SWITCH, state != 0 ? 1 : 0);
-    SetCtrlAttribute(map, MAP_PC_SWITCH, ATTR_ON_COLOR, state != 0 ? VAL_GREEN : VAL_RED);
+    if (state != 0)
+        SetCtrlAttribute(map, MAP_PC_SWITCH, ATTR_ON_COLOR, VAL_GREEN);
+    else
+        SetCtrlAttribute(map, MAP_PC_SWITCH, ATTR_CMD_BUTTON_COLOR, VAL_RED);
 }
 
 }  // namespace

@@ -662,7 +662,8 @@ QString Caption(const std::string &label)
 // palette the widget is given is a new one: a lamp that flips between green
 // and red on every recorded row would add a drawing to that cache each
 // time. So each face keeps one palette of its own, which the widget shows
-// and paints with whenever that face comes back.
+// and paints with whenever that face comes back. A dimmed button draws its
+// text faded halfway into the face: plainly dimmed, still legible.
 class ModelButton : public QPushButton {
 public:
     explicit ModelButton(QWidget *parent) : QPushButton(parent) {}
@@ -673,9 +674,13 @@ public:
         if (it == faces_.end()) {
             if (faces_.size() >= kFaces) faces_.clear();
             QPalette pal = palette();
-            pal.setColor(QPalette::Button, ToColor(face));
+            QColor back = ToColor(face), fore = ToColor(text);
+            pal.setColor(QPalette::Button, back);
             for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive})
-                pal.setColor(g, QPalette::ButtonText, ToColor(text));
+                pal.setColor(g, QPalette::ButtonText, fore);
+            pal.setColor(QPalette::Disabled, QPalette::ButtonText,
+                         QColor((fore.red() + back.red()) / 2, (fore.green() + back.green()) / 2,
+                                (fore.blue() + back.blue()) / 2));
             it = faces_.emplace(key, pal).first;
         }
         face_ = it->second;
@@ -689,7 +694,11 @@ protected:
         QStylePainter p(this);
         QStyleOptionButton option;
         initStyleOption(&option);
+        // The face was kept in the state the button had when it was made:
+        // it is drawn in the colour group of the state the button has now.
+        const QPalette::ColorGroup group = option.palette.currentColorGroup();
         option.palette = face_;
+        option.palette.setCurrentColorGroup(group);
         p.drawControl(QStyle::CE_PushButton, option);
     }
 

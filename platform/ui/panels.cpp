@@ -172,6 +172,7 @@ void Instantiate(const UirControl &d, Panel &p)
     c.label = d.label;
     c.labelVisible = d.labelVisible ? 1 : 0;
     if (d.labelPointSize > 0) c.labelPointSize = d.labelPointSize;
+    if (d.labelColor >= 0) c.labelColor = d.labelColor;
     if (d.pointSize > 0) c.pointSize = d.pointSize;
     if (d.bold >= 0) c.bold = d.bold;
     if (d.textColor >= 0) c.textColor = d.textColor;
@@ -300,7 +301,13 @@ void Instantiate(const UirControl &d, Panel &p)
 
 int Instantiate(const UirPanel &d, int parent)
 {
-    Panel *p = NewPanelLocked(parent, d.title.c_str(), d.top, d.left, d.height, d.width);
+    int top = d.top, left = d.left;
+    const Panel *front = parent == 0 && d.centred ? FindPanel(M().activePanel) : nullptr;
+    if (front != nullptr && front->parent == 0) {
+        top = front->top + (front->height - d.height) / 2;
+        left = front->left + (front->width - d.width) / 2;
+    }
+    Panel *p = NewPanelLocked(parent, d.title.c_str(), top, left, d.height, d.width);
     p->resId = d.id;
     p->constName = d.name;
     p->backColor = d.backColor;

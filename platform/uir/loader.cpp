@@ -312,6 +312,7 @@ UirControl ParseControl(const json &c, const std::string &pctx)
     d.pointSize = GetInt(c, "pointSize", -1, ctx);
     d.bold = Find(c, "bold") ? (GetBool(c, "bold", false, ctx) ? 1 : 0) : -1;
     d.labelPointSize = GetInt(c, "labelPointSize", -1, ctx);
+    d.labelColor = GetColour(c, "labelColor", -1, ctx);
     d.onColor = GetColour(c, "onColor", -1, ctx);
     d.offColor = GetColour(c, "offColor", -1, ctx);
     d.color = GetColour(c, "color", -1, ctx);
@@ -433,6 +434,7 @@ UirPanel ParsePanel(const json &p, const std::string &fctx)
     d.width = GetInt(p, "width", 400, ctx);
     d.height = GetInt(p, "height", 300, ctx);
     if (d.width < 0 || d.height < 0) Throw(kUirErrFormat, ctx + ": negative size");
+    d.centred = GetBool(p, "centred", false, ctx);
     d.backColor = GetColour(p, "backColor", 0xF0F0F0, ctx);
     d.dimmed = GetBool(p, "dimmed", false, ctx);
     d.callbackName = GetString(p, "callback", "", ctx);

@@ -4,6 +4,8 @@
 //   { "panels": [ panel, ... ] }
 //   panel:   { "id": resource id (> 0, unique), "name": "PNL_MAIN", "title": "...",
 //              "top", "left", "width", "height": pixels, "backColor": colour,
+//              "centred": bool (a window loaded centred over the active window,
+//              at "top", "left" when there is none),
 //              "dimmed": bool, "callback": "NAME", "menuBar": menuBar,
 //              "attributes": { "571": 0, ... }, "controls": [ control, ... ] }
 //   menuBar: { "menus": [ menu, ... ] }
@@ -16,7 +18,7 @@
 //              "value", "min", "max", "increment", "precision",
 //              "range": "coerce" | "refuse", "mode": "normal" | "indicator" | "hot"
 //              | "validate", "visible", "dimmed", "callback": "NAME",
-//              "textColor", "textBgColor", "pointSize", "bold", "labelPointSize",
+//              "textColor", "textBgColor", "pointSize", "bold", "labelPointSize", "labelColor",
 //              "onColor", "offColor", "color", "frameColor", "backColor",
 //              "toolTip", "maxLength",
 //              ring/list:   "items": [ { "label", "value" }, ... ]
@@ -139,7 +141,7 @@ struct UirControl {
     bool dimmed = false;
     std::string callbackName;
     CtrlCallbackPtr callback = nullptr;  // null when unnamed or pending
-    int textColor = -1, textBgColor = -1, pointSize = -1, bold = -1, labelPointSize = -1;
+    int textColor = -1, textBgColor = -1, pointSize = -1, bold = -1, labelPointSize = -1, labelColor = -1;
     int onColor = -1, offColor = -1, color = -1, frameColor = -1, backColor = -1;
     std::string toolTip;
     int maxLength = -1;
@@ -174,6 +176,7 @@ struct UirPanel {
     int id = 0;
     std::string name, title;
     int top = 0, left = 0, width = 400, height = 300;
+    bool centred = false;
     int backColor = 0xF0F0F0;
     bool dimmed = false;
     std::string callbackName;

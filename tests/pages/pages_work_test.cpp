@@ -430,6 +430,11 @@ TEST_F(WorkPages, PcSwitchShowsAndTogglesTheEcuState)
     QSW_CALLBACK(map, MAP_PC_SWITCH, EVENT_LEFT_CLICK, nullptr, 0, 0);
     EXPECT_TRUE(WritesAfter(from).empty());
 
+    // The face the toggle shows: its on colour while on, its face colour while off.
+    auto face = [map] {
+        int on = shelltest::CtrlInt(map, MAP_PC_SWITCH, ATTR_CTRL_VAL);
+        return shelltest::CtrlInt(map, MAP_PC_SWITCH, on ? ATTR_ON_COLOR : ATTR_CMD_BUTTON_COLOR);
+    };
     ecu_.setEeprom(EE_PC_SWITCH, 255);
     EnterPage(PAGE_MAP, CMD_READ_MAP_TABLE);
     EXPECT_EQ(shelltest::CtrlInt(map, MAP_PC_SWITCH, ATTR_CTRL_VAL), 1);
@@ -441,8 +446,7 @@ TEST_F(WorkPages, PcSwitchShowsAndTogglesTheEcuState)
         Click(map, MAP_PC_SWITCH);
         EXPECT_EQ(WritesAfter(from), std::vector<Bytes>{WordFrame(EE_PC_SWITCH, state)});
         EXPECT_EQ(shelltest::CtrlInt(map, MAP_PC_SWITCH, ATTR_CTRL_VAL), state ? 1 : 0);
-        EXPECT_EQ(shelltest::CtrlInt(map, MAP_PC_SWITCH, ATTR_ON_COLOR),
-                  state ? VAL_GREEN : VAL_RED);
+        EXPECT_EQ(face(), state ? VAL_GREEN : VAL_RED) << "green for 255, red for 0";
     }
     // "Switch from PC" with the switch shown forces 255 and hides it.
     from = ecu_.receivedCount();
@@ -453,6 +457,7 @@ TEST_F(WorkPages, PcSwitchShowsAndTogglesTheEcuState)
     EXPECT_EQ(WritesAfter(from), std::vector<Bytes>{WordFrame(EE_PC_SWITCH, 255)});
     EXPECT_EQ(shelltest::CtrlInt(map, MAP_PC_SWITCH, ATTR_VISIBLE), 0);
     EXPECT_EQ(stInf.iPcSwitch.load(), 255);
+    EXPECT_EQ(face(), VAL_GREEN);
 }
 
 TEST_F(WorkPages, ConverterShowsTicks)

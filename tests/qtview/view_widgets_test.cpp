@@ -32,6 +32,7 @@
 #include <future>
 #include <thread>
 
+#include "tests/qtview/contrast.h"
 #include "tests/qtview/qtview_fixture.h"
 
 namespace qvtest {
@@ -314,6 +315,31 @@ TEST_F(ViewTest, ButtonFaceFollowsItsColourBackAndForth)
         char want = colour == 0xFF0000 ? 'r' : 'g';
         EXPECT_TRUE(RunUntil([&] { return face() == want; })) << std::hex << colour;
         EXPECT_EQ(static_cast<QPushButton *>(go)->palette().color(QPalette::Button), QColor::fromRgb(colour));
+    }
+}
+
+// A dimmed button draws its text faded into its face, yet legible; an active
+// one at the full contrast of its colours, whichever state it was in before.
+TEST_F(ViewTest, ButtonTextIsFadedExactlyWhileTheButtonIsDimmed)
+{
+    int p = Load(kPnlView);
+    ASSERT_TRUE(Show(p));
+    QWidget *go = QtViewControlWidget(p, 8);
+    ASSERT_NE(go, nullptr);
+    for (int dimmed : {1, 0, 1, 0}) {
+        SCOPED_TRACE(dimmed ? "dimmed" : "active");
+        SetCtrlAttribute(p, 8, ATTR_DIMMED, dimmed);
+        ASSERT_TRUE(RunUntil([&] { return go->isEnabled() == !dimmed; }));
+        DrawnText t = ButtonText(go->grab().toImage());
+        EXPECT_TRUE(t.back.red() > 200 && t.back.green() > 200 && t.back.blue() < 120)
+            << "the face stays yellow: " << t.back.name().toStdString();
+        const double full = Contrast(QColor(0, 0, 0), t.back);  // black text on the face
+        if (dimmed) {
+            EXPECT_LT(t.contrast, full / 3) << t.text.name().toStdString();
+            EXPECT_GE(t.contrast, 2.0) << "still legible";
+        } else {
+            EXPECT_GE(t.contrast, full * 0.75) << t.text.name().toStdString();
+        }
     }
 }
 

@@ -24,6 +24,8 @@ FRAME_EDGE = 0x8B6B8B
 VALUE_BG = 0xFFFFFF
 VALUE_FG = 0x10206A
 TRANSPARENT = 0x1000000
+SWITCH_PANEL = 0x3A2A3A    # the Display page's switch panel
+SWITCH_LABEL = 0xF0E6F0    # labels on it: 11 : 1 against its face
 
 LABEL_GAP = 6              # between a label standing left of its control and the control
 
@@ -152,6 +154,7 @@ panels = []
 
 def about():
     p = Panel(1, "PNL_ABOUT", "About", 440, 330, back=0xF4F0F4, callback="ABOUT_PL_CALLBACK")
+    p.d["centred"] = True  # over the main window, as pop-ups open
     # The box of an older layout; the About box removes it before it shows.
     caption(p, 2, "ABOUT_OLD_TITLE", 20, 20, "Zorv-IV")
     caption(p, 3, "ABOUT_OLD_LINE_1", 60, 20, "", size=10, bold=False)
@@ -204,7 +207,7 @@ def display():
     frame(p, 9, "DISPLAY_QUARTER_GAS", 254, 1, 508, 258, color=0xE9DDE9)
     frame(p, 26, "DISPLAY_QUARTER_LAMBDA", 254, 508, 508, 258, color=0xEFE6EF)
     frame(p, 27, "DISPLAY_SWITCH_FRAME", 272, 764, 240, 232, color=0xB59AB5)
-    frame(p, 19, "DISPLAY_SWITCH_PANEL", 274, 766, 238, 230, color=0x3A2A3A)
+    frame(p, 19, "DISPLAY_SWITCH_PANEL", 274, 766, 238, 230, color=SWITCH_PANEL)
     # Engine speed: the bar in thousands and the number.
     p.add(12, "DISPLAY_RPM_BAR", "progressBar", top=44, left=30, width=450, height=44,
           label="RPM", dataType="double", min=0, max=8, precision=1, mode="indicator",
@@ -234,7 +237,8 @@ def display():
             labelPointSize=12)
     readout(p, 7, "DISPLAY_LAMBDA2", 410, 540, 190, 56, "Lambda 2", "float", size=30, prec=2,
             labelPointSize=12)
-    # The switch panel: tank level lamps, petrol and gas lamps, the switch.
+    # The switch panel: tank level lamps, petrol and gas lamps, the switch;
+    # their labels light on its dark face.
     x0 = 786
     for i, (cid, name, text, on) in enumerate([
             (34, "DISPLAY_LED_LEVEL_RESERVE", "<1/5", 0xFF2020),
@@ -243,11 +247,11 @@ def display():
             (29, "DISPLAY_LED_LEVEL_3", "3/5", 0x20E020),
             (28, "DISPLAY_LED_LEVEL_4", "4/5", 0x20E020)]):
         led(p, cid, name, 316, x0 + i * 42, text, on=on, off=0x303030, size=26, round_=False,
-            labelPointSize=9)
+            labelPointSize=9, labelColor=SWITCH_LABEL)
     led(p, 32, "DISPLAY_LED_PETROL", 382, 806, "PETROL", on=0xFFA000, off=0x303030, size=30,
-        labelPointSize=9)
+        labelPointSize=9, labelColor=SWITCH_LABEL)
     led(p, 33, "DISPLAY_LED_GAS", 382, 922, "GAS", on=0x20FF20, off=0x303030, size=30,
-        labelPointSize=9)
+        labelPointSize=9, labelColor=SWITCH_LABEL)
     button(p, 14, "DISPLAY_SWITCH", 430, 796, 180, 52, "Zorv-gas", callback="SWITCH_CALLBACK",
            size=14, color=0xE0D0E0)
     return p
@@ -329,36 +333,39 @@ def kmain_a():
     p.add(2, "KMAIN_A_CANVAS", "canvas", top=24, left=56, width=560, height=420, backColor=0xFFFFFF,
           labelVisible=False, callback="KTMOVE_CALLBACK")
     caption(p, 31, "KMAIN_A_X_TITLE", 476, 290, "Tinj.Petrol", size=11)
-    frame(p, 37, "KMAIN_A_WHOLE_FRAME", 4, 640, 372, 128)
-    frame(p, 38, "KMAIN_A_SEGMENT_FRAME", 136, 640, 372, 186)
-    caption(p, 40, "KMAIN_A_WHOLE_CAPTION", 10, 660, "The whole section", size=12)
-    button(p, 14, "KMAIN_A_ALL_K_UP", 40, 660, 90, 32, "K +", callback="KB_CALLBACK")
-    button(p, 8, "KMAIN_A_ALL_B_UP", 40, 760, 90, 32, "B +", callback="KB_CALLBACK")
-    button(p, 4, "KMAIN_A_ALL_K_DOWN", 80, 660, 90, 32, "K -", callback="KB_CALLBACK")
-    button(p, 3, "KMAIN_A_ALL_B_DOWN", 80, 760, 90, 32, "B -", callback="KB_CALLBACK")
-    readout(p, 13, "KMAIN_A_WHOLE_K", 40, 874, 126, 30, "K.Main", "double", size=13, prec=1)
-    readout(p, 7, "KMAIN_A_WHOLE_B", 94, 874, 126, 30, "T.Offset", "double", size=13, prec=3)
-    caption(p, 34, "KMAIN_A_SEGMENT_CAPTION", 142, 660, "Divisiory section", size=12)
-    button(p, 17, "KMAIN_A_K_UP", 172, 660, 90, 32, "K +", callback="KB_CALLBACK")
-    button(p, 15, "KMAIN_A_B_UP", 172, 760, 90, 32, "B +", callback="KB_CALLBACK")
-    button(p, 11, "KMAIN_A_K_DOWN", 212, 660, 90, 32, "K -", callback="KB_CALLBACK")
-    button(p, 9, "KMAIN_A_B_DOWN", 212, 760, 90, 32, "B -", callback="KB_CALLBACK")
-    button(p, 19, "KMAIN_A_TINJ_DOWN", 252, 660, 90, 32, "T -", callback="KB_CALLBACK")
-    button(p, 16, "KMAIN_A_TINJ_UP", 252, 760, 90, 32, "T +", callback="KB_CALLBACK")
-    readout(p, 12, "KMAIN_A_SEGMENT_K", 186, 874, 126, 30, "K.Main", "double", size=13, prec=1)
-    readout(p, 6, "KMAIN_A_SEGMENT_B", 246, 874, 126, 30, "T.Offset", "double", size=13, prec=3)
-    button(p, 18, "KMAIN_A_RESET", 292, 660, 190, 26, "Reset", callback="KB_CALLBACK", size=10)
-    readout(p, 10, "KMAIN_A_K_NOW", 296, 874, 126, 24, "K.Now", "float", size=11, prec=1,
+    # The section captions are fitted to their span at a larger size in
+    # Chinese, whose face also stands taller: the buttons leave room for it.
+    frame(p, 37, "KMAIN_A_WHOLE_FRAME", 4, 640, 372, 140)
+    frame(p, 38, "KMAIN_A_SEGMENT_FRAME", 148, 640, 372, 204)
+    caption(p, 40, "KMAIN_A_WHOLE_CAPTION", 8, 660, "The whole section", size=12)
+    button(p, 14, "KMAIN_A_ALL_K_UP", 52, 660, 90, 32, "K +", callback="KB_CALLBACK")
+    button(p, 8, "KMAIN_A_ALL_B_UP", 52, 760, 90, 32, "B +", callback="KB_CALLBACK")
+    button(p, 4, "KMAIN_A_ALL_K_DOWN", 92, 660, 90, 32, "K -", callback="KB_CALLBACK")
+    button(p, 3, "KMAIN_A_ALL_B_DOWN", 92, 760, 90, 32, "B -", callback="KB_CALLBACK")
+    readout(p, 13, "KMAIN_A_WHOLE_K", 52, 874, 126, 30, "K.Main", "double", size=13, prec=1)
+    readout(p, 7, "KMAIN_A_WHOLE_B", 106, 874, 126, 30, "T.Offset", "double", size=13, prec=3)
+    caption(p, 34, "KMAIN_A_SEGMENT_CAPTION", 152, 660, "Divisiory section", size=12)
+    button(p, 17, "KMAIN_A_K_UP", 196, 660, 90, 32, "K +", callback="KB_CALLBACK")
+    button(p, 15, "KMAIN_A_B_UP", 196, 760, 90, 32, "B +", callback="KB_CALLBACK")
+    button(p, 11, "KMAIN_A_K_DOWN", 236, 660, 90, 32, "K -", callback="KB_CALLBACK")
+    button(p, 9, "KMAIN_A_B_DOWN", 236, 760, 90, 32, "B -", callback="KB_CALLBACK")
+    button(p, 19, "KMAIN_A_TINJ_DOWN", 276, 660, 90, 32, "T -", callback="KB_CALLBACK")
+    button(p, 16, "KMAIN_A_TINJ_UP", 276, 760, 90, 32, "T +", callback="KB_CALLBACK")
+    readout(p, 12, "KMAIN_A_SEGMENT_K", 210, 874, 126, 30, "K.Main", "double", size=13, prec=1)
+    readout(p, 6, "KMAIN_A_SEGMENT_B", 270, 874, 126, 30, "T.Offset", "double", size=13, prec=3)
+    # The grid layout gives Reset the size of the other buttons.
+    button(p, 18, "KMAIN_A_RESET", 316, 660, 190, 26, "Reset", callback="KB_CALLBACK", size=10)
+    readout(p, 10, "KMAIN_A_K_NOW", 320, 874, 126, 24, "K.Now", "float", size=11, prec=1,
             visible=False)
-    readout(p, 5, "KMAIN_A_B_NOW", 296, 874, 126, 24, "B.Now", "float", size=11, prec=3,
+    readout(p, 5, "KMAIN_A_B_NOW", 320, 874, 126, 24, "B.Now", "float", size=11, prec=3,
             visible=False)
-    caption(p, 36, "KMAIN_A_X_CAPTION", 330, 690, "Tinj.Petrol", size=11)
-    caption(p, 35, "KMAIN_A_Y_CAPTION", 330, 830, "Tinj.Gas", size=11)
+    caption(p, 36, "KMAIN_A_X_CAPTION", 356, 690, "Tinj.Petrol", size=11)
+    caption(p, 35, "KMAIN_A_Y_CAPTION", 356, 830, "Tinj.Gas", size=11)
     for k, (x, y) in enumerate([(30, 29), (28, 27), (26, 25), (24, 23), (22, 21)]):
-        top = 352 + k * 31
-        readout(p, x, "KMAIN_A_POINT%d_X" % (k + 1), top, 690, 120, 28, "", "float", size=12,
+        top = 376 + k * 26
+        readout(p, x, "KMAIN_A_POINT%d_X" % (k + 1), top, 690, 120, 24, "", "float", size=12,
                 prec=2, callback="KB_CALLBACK")
-        readout(p, y, "KMAIN_A_POINT%d_Y" % (k + 1), top, 830, 120, 28, "", "float", size=12,
+        readout(p, y, "KMAIN_A_POINT%d_Y" % (k + 1), top, 830, 120, 24, "", "float", size=12,
                 prec=2, callback="KB_CALLBACK")
     return p
 
@@ -492,6 +499,7 @@ def maprpm():
 def update():
     p = Panel(17, "PNL_UPDATE", "        ECU Online Program Software V1.0(Zorv-gas)", 660, 440,
               back=0xF0ECF0, callback="MPL_CALLBACK")
+    p.d["centred"] = True
     p.add(2, "UPDATE_FILE", "string", top=44, left=20, width=500, height=26, label="Program File",
           mode="indicator", pointSize=11, value="", maxLength=1023)
     button(p, 3, "UPDATE_CHANGE", 42, 536, 104, 30, "Change", callback="ONLINE_PROGRAM_CALLBACK")
@@ -769,7 +777,7 @@ IN_IDS_H = {"SCAN_PROGRESS_BAR", "DIAG_SIGNAL_SELECT", "DIAG_TIMER_FAULTS"}
 
 
 COLOUR_KEYS = {"backColor", "frameColor", "textColor", "textBgColor", "onColor", "offColor",
-               "color"}
+               "color", "labelColor"}
 
 
 def colours_as_text(d):

@@ -4,11 +4,14 @@
 // Language menu in turn. In each, the menu bar shows every title inside the
 // bar, none behind its overflow button, and no label or caption of the
 // Sensors, Gas/Petrol and Graph pages overlaps another control or text, or
-// passes the frame (or page) it stands in, nor sits on a chart's plot frame.
+// passes the frame (or page) it stands in, nor sits on a chart's plot frame;
+// the section captions of the Kmain A page stand as clear of the buttons
+// under them as in the Latin languages.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QGlyphRun>
+#include <QImage>
 #include <QLabel>
 #include <QMenuBar>
 #include <QRawFont>
@@ -20,6 +23,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -169,6 +173,24 @@ std::vector<std::string> TextsThatDoNotFit(int page)
     return wrong;
 }
 
+// The last row of a widget's drawing that holds ink (anything but its
+// background, the colour most of it shows); -1 when it draws nothing.
+int LastInkRow(QWidget *w)
+{
+    QImage img = w->grab().toImage();
+    std::map<QRgb, int> count;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) ++count[img.pixel(x, y)];
+    if (count.empty()) return -1;
+    QRgb back = std::max_element(count.begin(), count.end(), [](const auto &a, const auto &b) {
+                    return a.second < b.second;
+                })->first;
+    for (int y = img.height() - 1; y >= 0; --y)
+        for (int x = 0; x < img.width(); ++x)
+            if (img.pixel(x, y) != back) return y;
+    return -1;
+}
+
 // The titles of the menu bar that are not shown whole inside it.
 std::vector<std::string> TitlesNotInTheBar(QMenuBar *bar)
 {
@@ -281,6 +303,37 @@ TEST_F(ShellLanguagesView, LabelsOfTheSensorsGasPetrolAndGraphPagesFitInEveryLan
             }
             for (const std::string &w : TextsThatDoNotFit(page)) ADD_FAILURE() << w;
         }
+    }
+}
+
+// The room that "The whole section" leaves above its buttons in the Latin
+// languages, from the last row of its letters to the buttons' top.
+constexpr int kCaptionRoom = 12;
+
+TEST_F(ShellLanguagesView, KmainACaptionsStandClearOfTheButtonsUnderThemInEveryLanguage)
+{
+    const int page = iDisplayPl[PAGE_KMAIN_A];
+    const struct {
+        int caption, left, right;
+    } sections[] = {{KMAIN_A_WHOLE_CAPTION, KMAIN_A_ALL_K_UP, KMAIN_A_ALL_B_UP},
+                    {KMAIN_A_SEGMENT_CAPTION, KMAIN_A_K_UP, KMAIN_A_B_UP}};
+    for (const Language &l : kLanguages) {
+        SCOPED_TRACE(l.name);
+        Pick(l);
+        Show(page);
+        for (const auto &s : sections) {
+            QWidget *caption = QtViewControlWidget(page, s.caption);
+            ASSERT_NE(caption, nullptr);
+            int ink = LastInkRow(caption);
+            ASSERT_GE(ink, 0) << "caption " << s.caption << " draws nothing";
+            int foot = caption->geometry().top() + ink;
+            for (int button : {s.left, s.right})
+                EXPECT_GE(QtViewControlWidget(page, button)->geometry().top() - foot, kCaptionRoom)
+                    << "caption " << s.caption << " \"" << CtrlText(page, s.caption) << "\" over button " << button;
+        }
+        for (const std::string &w : TextsThatDoNotFit(page))
+            for (int caption : {KMAIN_A_WHOLE_CAPTION, KMAIN_A_SEGMENT_CAPTION})
+                if (w.rfind("control " + std::to_string(caption) + " ", 0) == 0) ADD_FAILURE() << w;
     }
 }
 

@@ -2,7 +2,8 @@
 // view (offscreen, with a screen of that size): the window is the panel, its
 // menu bar inside the panel's height, and every control of the main panel
 // lies below the bar and above the window's bottom edge, the status box too,
-// which also ends at the window's right edge.
+// which also ends at the window's right edge. The About box and the
+// online-program dialog open centred over the window.
 // Each size runs in a child process of its own, since the offscreen screen is
 // fixed when Qt starts.
 #include <gtest/gtest.h>
@@ -86,6 +87,32 @@ void Measure(int width, int height, std::FILE *out)
         }
     }
     std::fprintf(out, "visibleControls %d\nunderTheMenuBar %d\nbelowTheBottom %d\n", visible, below, above);
+
+    // Middles are written doubled, to stay whole numbers.
+    QRect main = window->geometry();
+    std::fprintf(out, "mainMidX2 %d\nmainMidY2 %d\n", 2 * main.left() + main.width(),
+                 2 * main.top() + main.height());
+    const struct {
+        const char *name;
+        int item;
+        const int *handle;
+    } dialogs[] = {{"about", MENU_ABOUT, &iAboutPl}, {"update", MENU_UPDATE_ECU, &iOnlineProgramPl}};
+    for (const auto &d : dialogs) {
+        UiInputPickMenuItem(iMainMenuBar, d.item);
+        auto shown = [&] {
+            QWidget *w = *d.handle > 0 ? QtViewPanelWidget(*d.handle) : nullptr;
+            return w != nullptr && w->isVisible();
+        };
+        if (!RunUntil(shown)) continue;
+        QtViewSync();
+        QRect g = QtViewPanelWidget(*d.handle)->geometry();
+        std::fprintf(out, "%sMidX2 %d\n%sMidY2 %d\n", d.name, 2 * g.left() + g.width(), d.name,
+                     2 * g.top() + g.height());
+        if (d.item == MENU_ABOUT) {
+            UiInputClosePanel(iAboutPl);
+            RunUntil([] { return iAboutPl == -1; });
+        }
+    }
     ShutDown();
     ecu.stop();
 }
@@ -147,6 +174,15 @@ TEST_P(ShellWindowFit, TheWindowIsThePanelAndEveryControlIsInsideIt)
     EXPECT_GE(r["statusBottom"], r["windowHeight"] - 2) << "it reaches the window's bottom edge";
     EXPECT_LE(r["statusRight"], r["windowWidth"]) << "the status box's right border is on the window";
     EXPECT_GE(r["statusRight"], r["windowWidth"] - 2) << "it reaches the window's right edge";
+    // Within 2 px: the platform keeps a window's frame on the screen, which
+    // shifts the main window at the screen's left edge by its frame.
+    for (const char *dialog : {"about", "update"}) {
+        SCOPED_TRACE(dialog);
+        std::string name = dialog;
+        ASSERT_TRUE(r.count(name + "MidX2")) << "not shown";
+        EXPECT_NEAR(r[name + "MidX2"], r["mainMidX2"], 4) << "centred across the window";
+        EXPECT_NEAR(r[name + "MidY2"], r["mainMidY2"], 4) << "centred down the window";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Monitors, ShellWindowFit, ::testing::Values(Monitor{1366, 768}, Monitor{1024, 768}),
