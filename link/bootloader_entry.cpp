@@ -1,5 +1,6 @@
 // The bootloader entry: four frames straight to the port, nothing read back.
-// Runs on the user-interface thread after the ECU link has been closed.
+// Runs on the firmware download's worker thread, after the ECU link has been
+// closed; its pop-up is carried over to the user-interface thread.
 #include "link/link_internal.h"
 
 #include "platform/serial/serial.h"

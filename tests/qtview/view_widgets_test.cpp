@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QMoveEvent>
 #include <QResizeEvent>
@@ -30,6 +31,7 @@
 #include <csignal>
 #include <functional>
 #include <future>
+#include <set>
 #include <thread>
 
 #include "tests/qtview/contrast.h"
@@ -341,6 +343,45 @@ TEST_F(ViewTest, ButtonTextIsFadedExactlyWhileTheButtonIsDimmed)
             EXPECT_GE(t.contrast, full * 0.75) << t.text.name().toStdString();
         }
     }
+}
+
+// The style caches each drawing of a button's face under the palette it was
+// painted with: a lamp flipped between two faces on every recorded row must
+// paint with two palettes, not with a new one (and a new cached drawing) for
+// each change.
+TEST_F(ViewTest, ButtonFlippedBetweenTwoFacesPaintsWithTwoPalettes)
+{
+    struct PaletteRecorder : QProxyStyle {
+        PaletteRecorder() : QProxyStyle(QStringLiteral("Fusion")) {}
+        void drawPrimitive(PrimitiveElement pe, const QStyleOption *o, QPainter *p,
+                           const QWidget *w) const override
+        {
+            if (pe == PE_PanelButtonCommand) keys.insert(o->palette.cacheKey());
+            QProxyStyle::drawPrimitive(pe, o, p, w);
+        }
+        mutable std::set<qint64> keys;
+    };
+    int p = Load(kPnlView);
+    ASSERT_TRUE(Show(p));
+    auto *go = Ctrl<QPushButton>(p, 8);
+    ASSERT_NE(go, nullptr);
+    PaletteRecorder recorder;
+    go->setStyle(&recorder);
+    auto flip = [&](int i) {
+        const int colour = i % 2 == 0 ? 0x00FF00 : 0xFF0000;
+        SetCtrlAttribute(p, 8, ATTR_CMD_BUTTON_COLOR, colour);
+        EXPECT_TRUE(RunUntil([&] { return go->palette().color(QPalette::Button) == QColor::fromRgb(colour); }))
+            << "change " << i;
+        go->grab();
+    };
+    // The face it was loaded with is painted no more once it has changed.
+    flip(0);
+    recorder.keys.clear();
+    constexpr int kChanges = 40;
+    for (int i = 1; i <= kChanges; ++i) flip(i);
+    go->setStyle(nullptr);
+    EXPECT_GE(recorder.keys.size(), 1u);
+    EXPECT_LE(recorder.keys.size(), 2u) << "palettes painted with over " << kChanges << " changes";
 }
 
 TEST_F(ViewTest, TableCellEditRaisesEventsWithTheCell)

@@ -21,6 +21,7 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -66,17 +67,22 @@ const Language kLanguages[] = {
 };
 
 // The offscreen platform's one screen gets the size of a workshop monitor;
-// set before the view makes the Qt application.
+// set before the view makes the Qt application. Its file goes when the
+// suite ends.
 void UseWorkshopScreen()
 {
-    static const std::string config = [] {
-        std::string path = "/tmp/zorv-languages-screen-" + std::to_string(getpid()) + ".json";
-        std::ofstream(path) << "{\"screens\": [{\"name\": \"workshop\", \"x\": 0, \"y\": 0, \"width\": "
-                            << kScreenWidth << ", \"height\": " << kScreenHeight
-                            << ", \"logicalDpi\": 96, \"dpr\": 1}]}\n";
-        return path;
-    }();
-    setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).c_str(), 1);
+    struct ScreenFile {
+        const std::string path = "/tmp/zorv-languages-screen-" + std::to_string(getpid()) + ".json";
+        ScreenFile()
+        {
+            std::ofstream(path) << "{\"screens\": [{\"name\": \"workshop\", \"x\": 0, \"y\": 0, \"width\": "
+                                << kScreenWidth << ", \"height\": " << kScreenHeight
+                                << ", \"logicalDpi\": 96, \"dpr\": 1}]}\n";
+        }
+        ~ScreenFile() { std::remove(path.c_str()); }
+    };
+    static const ScreenFile config;
+    setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config.path).c_str(), 1);
 }
 
 QWidget *Surface(int panel)

@@ -123,8 +123,11 @@ TEST_F(ShellViewStatus, TheHighlightFollowsThePagesOnceTheEcusPortIsLost)
         const int page = pages[tab - 1];
         ASSERT_EQ(UiInputSelectTab(iMainPl, iTabCtrl, page), 0);
         EXPECT_TRUE(RunUntil([&] { return TabColour(page) == TAB_HIGHLIGHT_COLOR; }, 10));
-        for (int other : pages)
-            if (other != page) EXPECT_NE(TabColour(other), TAB_HIGHLIGHT_COLOR);
+        for (int other : pages) {
+            if (other != page) {
+                EXPECT_NE(TabColour(other), TAB_HIGHLIGHT_COLOR);
+            }
+        }
     }
 }
 

@@ -19,6 +19,10 @@
 #include <filesystem>
 #include <thread>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace wavetest;
 using nlohmann::json;
 
@@ -315,6 +319,103 @@ TEST_F(WaveRecord, ARowAndASaveThatBothFailGoOnAndTellTheSampleLost)
     ASSERT_TRUE(shelltest::RunUntil([&] { return !Viewed().empty(); }));
     EXPECT_EQ(Viewed(), std::vector<std::string>{ProgramFolder() + "/" + name});
     EXPECT_EQ(Messages().size(), 1u);
+}
+
+// After a failed save rows that still cannot be written are only counted: a
+// full disk brings one message, not one a reply, and the save that succeeds
+// at last tells every sample lost since.
+TEST_F(WaveRecord, RowsStillUnwritableAfterAFailedSaveAreCountedAndToldWithTheNextSave)
+{
+    // The chart shows each sample taken, its row written or not.
+    Click(GRAPH_BOX_RPM);
+    systest::WriteText(dir_ / "plain", "a file, not a folder");
+    const std::string home = getenv("HOME") != nullptr ? getenv("HOME") : "";
+    setenv("HOME", (dir_ / "plain/home").c_str(), 1);
+    setenv("XDG_DOCUMENTS_DIR", (dir_ / "plain/documents").c_str(), 1);
+    StartRecording();
+    for (unsigned c = 1; c <= 2; ++c) ASSERT_TRUE(Sample(c));
+
+    systest::FileSizeLimit none(1);
+    ASSERT_TRUE(Sample(3));
+    const bool told = shelltest::RunUntil([this] { return !Messages().empty(); }, 30);
+    bool taken = told;
+    for (unsigned c = 4; c <= 8 && taken; ++c) taken = Sample(c);
+    UiTestRunUntilIdle(10);
+    none.Lift();
+    setenv("HOME", home.c_str(), 1);
+    unsetenv("XDG_DOCUMENTS_DIR");
+    ASSERT_TRUE(told);
+    ASSERT_TRUE(taken);
+    EXPECT_EQ(Messages().size(), 1u) << Messages().back().message;
+    EXPECT_EQ(ucFreport.load(), 1);
+
+    ASSERT_TRUE(Sample(9));
+    Click(GRAPH_RECORD);
+    EXPECT_EQ(ucFreport.load(), 0);
+    const json j = OnlyRecording();
+    ASSERT_EQ(j["nrows"], 4) << j.dump().substr(0, 2000);
+    EXPECT_EQ(j["cells"][3][2][1], 900.0);
+    ASSERT_EQ(Messages().size(), 2u);
+    const std::string m = Messages()[1].message;
+    EXPECT_EQ(m.rfind("5 sample(s) could not be written (", 0), 0u) << m;
+    EXPECT_NE(m.find("\nThe recording was saved as " + ProgramFolder() + "/zorv-gas_"), std::string::npos) << m;
+}
+
+// A stop whose save fails leaves no gap: a reply taken while the save runs
+// makes its row. The save looks the documents folder up in a pipe, where it
+// waits until that reply has been taken.
+TEST_F(WaveRecord, AReplyTakenWhileAFailingSaveRunsMakesItsRow)
+{
+    Click(GRAPH_BOX_RPM);
+    StartRecording();
+    ASSERT_TRUE(Sample(1));
+    fs::remove_all(ProgramFolder());
+    systest::WriteText(dir_ / "plain", "a file, not a folder");
+    fs::create_directories(dir_ / "config");
+    const std::string lookup = dir_ / "config/user-dirs.dirs";
+    ASSERT_EQ(mkfifo(lookup.c_str(), 0600), 0) << strerror(errno);
+    const std::string home = getenv("HOME") != nullptr ? getenv("HOME") : "";
+    setenv("HOME", (dir_ / "plain/home").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (dir_ / "config").c_str(), 1);
+    unsetenv("XDG_DOCUMENTS_DIR");
+    std::atomic<bool> stopped{false}, taken{false};
+    // Answers every look-up with an empty file; the first once reply 2 is on the chart.
+    std::thread lookups([&] {
+        const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!stopped.load() && std::chrono::steady_clock::now() < bound) {
+            const int fd = open(lookup.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (fd < 0) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                continue;
+            }
+            if (!taken.load()) {
+                LiveReply(2);
+                while (!taken.load() && std::chrono::steady_clock::now() < bound) {
+                    const std::vector<double> points = Trace(1);
+                    taken.store(!points.empty() && points.back() == 2);
+                    if (!taken.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                }
+            }
+            close(fd);
+        }
+    });
+    Click(GRAPH_RECORD);
+    stopped.store(true);
+    lookups.join();
+    setenv("HOME", home.c_str(), 1);
+    unsetenv("XDG_CONFIG_HOME");
+    ASSERT_TRUE(taken.load());
+    EXPECT_EQ(ucFreport.load(), 1);
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(Messages()[0].message.rfind("The recording could not be saved as ", 0), 0u) << Messages()[0].message;
+
+    fs::create_directories(ProgramFolder());
+    ASSERT_TRUE(Sample(3));
+    Click(GRAPH_RECORD);
+    EXPECT_EQ(ucFreport.load(), 0);
+    const json j = OnlyRecording();
+    ASSERT_EQ(j["nrows"], 4) << j.dump().substr(0, 2000);
+    for (int r = 1; r <= 3; ++r) EXPECT_EQ(j["cells"][r][2][1], 100.0 * r) << "row " << r + 1;
 }
 
 // With no program for the file on the desktop, xdg-open ends in failure
