@@ -89,13 +89,8 @@ void DecodeMapTable(ReplyReader *r)
 
     stInf.iPcSwitch.store(static_cast<int>(uiReadWord(r)));
     // The toggle's state and its colour both show the ECU's switch.
-    SetCtrlVal(page, MAP_PC_SWITCH, stInf.iPcSwitch.load() != 0 ? 1 : 0);
-    if (stInf.iPcSwitch.load() != 0) {
-        SetCtrlAttribute(page, MAP_PC_SWITCH, ATTR_ON_COLOR, VAL_GREEN);
-    } else {
-        SetCtrlAttribute(page, MAP_PC_SWITCH, ATTR_VISIBLE, 1);
-        SetCtrlAttribute(page, MAP_PC_SWITCH, ATTR_ON_COLOR, VAL_RED);
-    }
+    if (stInf.iPcSwitch.load() == 0) SetCtrlAttribute(page, MAP_PC_SWITCH, ATTR_VISIBLE, 1);
+    ShowPcSwitch(page, stInf.iPcSwitch.load());
 }
 
 void DecodeManageValues(ReplyReader *r)

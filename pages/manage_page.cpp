@@ -65,19 +65,18 @@ void WriteRecord(int panel)
     SetCtrlVal(panel, MANAGE_SERIAL, static_cast<unsigned>(words[2] + iManageAutoInc));
 }
 
+}  // namespace
+
 // Shows the switch state on the MAP page: the toggle's value and the colour
 // of the face it shows in that state, green while on (255), red while off (0).
-void ShowPcSwitch(int state)
+void ShowPcSwitch(int map, int state)
 {
-    const int map = iDisplayPl[PAGE_MAP];
     SetCtrlVal(map, MAP_PC_SWITCH, state != 0 ? 1 : 0);
     if (state != 0)
         SetCtrlAttribute(map, MAP_PC_SWITCH, ATTR_ON_COLOR, VAL_GREEN);
     else
         SetCtrlAttribute(map, MAP_PC_SWITCH, ATTR_CMD_BUTTON_COLOR, VAL_RED);
 }
-
-}  // namespace
 
 int MANAGE_CALLBACK(int panel, int control, int event, void *callbackData, int eventData1,
                     int eventData2)
@@ -122,7 +121,7 @@ int QSW_CALLBACK(int panel, int control, int event, void *callbackData, int even
     // The toggle changes its own value after the click: it goes back to
     // showing the state.
     if (event == EVENT_VAL_CHANGED && control == MAP_PC_SWITCH)
-        ShowPcSwitch(stInf.iPcSwitch.load());
+        ShowPcSwitch(iDisplayPl[PAGE_MAP], stInf.iPcSwitch.load());
     if (event != EVENT_LEFT_CLICK)
         return 0;
     SetCtrlAttribute(panel, control, ATTR_DIMMED, 1);
@@ -133,7 +132,7 @@ int QSW_CALLBACK(int panel, int control, int event, void *callbackData, int even
         if (visible) {
             WorkWriteWord(EE_PC_SWITCH, 255);
             stInf.iPcSwitch.store(255);
-            ShowPcSwitch(255);
+            ShowPcSwitch(map, 255);
             SetCtrlAttribute(panel, MAP_PC_SWITCH, ATTR_VISIBLE, 0);
         } else {
             SetCtrlAttribute(panel, MAP_PC_SWITCH, ATTR_VISIBLE, 1);
@@ -146,7 +145,7 @@ int QSW_CALLBACK(int panel, int control, int event, void *callbackData, int even
             WorkWriteWord(EE_PC_SWITCH, static_cast<unsigned>(state));
             stInf.iPcSwitch.store(state);
             SetCtrlAttribute(map, MAP_PC_SWITCH, ATTR_VISIBLE, 1);
-            ShowPcSwitch(state);
+            ShowPcSwitch(map, state);
         } else {
             WorkStatusLine(WT_NOT_READ_YET);
         }

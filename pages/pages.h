@@ -600,6 +600,10 @@ int TIMERSTUDAY_VS_CALLBACK(int panel, int control, int event, void *callbackDat
 int MANAGE_CALLBACK(int panel, int control, int event, void *callbackData, int eventData1,
                     int eventData2);
 // MAP page: "Switch from PC" and the switch toggle.
+// Shows the switch state on the MAP page (map): the toggle's value and the
+// colour of the face it shows in that state, green while on (255), red while
+// off (0).
+void ShowPcSwitch(int map, int state);
 int QSW_CALLBACK(int panel, int control, int event, void *callbackData, int eventData1,
                  int eventData2);
 // Report page: ms into ECU ticks.

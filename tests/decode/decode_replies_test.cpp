@@ -394,7 +394,7 @@ std::vector<Case> Cases()
                       C(MAP, MAP_TABLE, 2, 1, 1000), C(MAP, MAP_TABLE, 7, 1, 6000),
                       C(MAP, MAP_TABLE, 2, 2, 100), C(MAP, MAP_TABLE, 7, 13, 171),
                       A(MAP, MAP_PC_SWITCH, ATTR_VISIBLE, 1),
-                      A(MAP, MAP_PC_SWITCH, ATTR_ON_COLOR, VAL_RED),
+                      A(MAP, MAP_PC_SWITCH, ATTR_CMD_BUTTON_COLOR, VAL_RED),
                       M("iPcSwitch", [] { return stInf.iPcSwitch.load(); }, 0)}});
     cases.push_back({"MapTablePcSwitchOnKeepsVisibility", [=] { return mapFrame(255); },
                      {A(MAP, MAP_PC_SWITCH, ATTR_VISIBLE, 0),
