@@ -96,12 +96,10 @@ int ExplainMode01(const char *text, int len)
         ShowValue(iMainPl, MAIN_FUEL_TRIM_LONG, fShortLong(a));
         break;
     case 0x08:
-        if (a != 0)
-            ShowValue(iEobdPl, OBD_FUEL_TRIM_SHORT2, fShortLong(a));
+        ShowValue(iEobdPl, OBD_FUEL_TRIM_SHORT2, fShortLong(a));
         break;
     case 0x09:
-        if (a != 0)
-            ShowValue(iEobdPl, OBD_FUEL_TRIM_LONG2, fShortLong(a));
+        ShowValue(iEobdPl, OBD_FUEL_TRIM_LONG2, fShortLong(a));
         break;
     case 0x0B:
         ShowValue(iEobdPl, OBD_MAP, a);
