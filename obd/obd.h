@@ -52,7 +52,8 @@ int iSendUersBuf(const char *cmd);
 // several lines put back together. Every answer to the codes and to the
 // status is decoded (the status of several control units shown once for them
 // all); of a clear only the first; of a live value one unit's, the first that
-// answered (with headers: the same unit each time). A code list that could
+// answered (with headers: the same unit each time). A frame of the older
+// protocols whose check byte is wrong is line noise. A code list that could
 // not be read whole is told with a message. 1 when an answer was decoded, -1
 // for a null rx or an index of 32 or more, -2 when rx holds no '>', -3 when
 // none was.
