@@ -25,10 +25,25 @@ namespace {
 constexpr int kLockWaits = 500;
 constexpr int kMaxRequestChars = 4;
 
-// The control unit whose live values are shown, by PID: the first that
-// answered with a header since the port was opened, so that values do not
-// swap between units whose answers come in either order.
+// The control unit whose live values are shown, by PID: of the units that
+// answered with a header since the port was opened, the engine's, which has
+// the lowest identifier, so that values do not swap between units whose
+// answers come in either order.
 std::string gLiveUnit[kObdCmdCount];
+
+// Where a unit stands in that order: a CAN identifier by its value, the
+// older protocols' three header bytes by the source address, the last.
+unsigned long UnitRank(const std::string &unit)
+{
+    const std::string id = unit.size() == 8 ? unit.substr(6) : unit;
+    unsigned long rank = 0;
+    for (char c : id) {
+        unsigned char digit = 0;
+        if (iAscii_To_UChar(c, &digit) == 1)
+            rank = rank * 16 + digit;
+    }
+    return rank;
+}
 
 // The answers of a reply that are decoded: every one for the codes and the
 // status, the first for a clear (every unit that cleared says the same), one
@@ -52,11 +67,12 @@ std::vector<const ObdAnswer *> ChooseAnswers(const std::vector<ObdAnswer> &answe
     iAscii_To_UChar(stOBDPIDMOD01CMD.szCmd[index][2], &hi);
     iAscii_To_UChar(stOBDPIDMOD01CMD.szCmd[index][3], &lo);
     std::string &unit = gLiveUnit[ucChar_Group(hi, lo) % kObdCmdCount];
-    if (unit.empty()) {
+    // Without headers the units cannot be told apart: the first answer counts.
+    if (unit.empty())
         unit = answers.front().unit;
-        chosen.push_back(&answers.front());
-        return chosen;
-    }
+    for (const ObdAnswer &a : answers)
+        if (!a.unit.empty() && UnitRank(a.unit) < UnitRank(unit))
+            unit = a.unit;
     for (const ObdAnswer &a : answers) {
         if (a.unit == unit) {
             chosen.push_back(&a);

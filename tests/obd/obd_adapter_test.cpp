@@ -285,6 +285,36 @@ TEST_F(ObdAdapter, EveryCodeAndTheLampReachThePageWhateverFormTheCarAnswersIn)
     }
 }
 
+TEST_F(ObdAdapter, EngineValuesAreShownWhenTheGearboxAnswersFirst)
+{
+    struct Form {
+        const char *name;
+        bool can;
+    };
+    for (const Form &f : {Form{"CAN, 7E9 before 7E8", true},
+                          Form{"older protocols, source 11 before 10", false}}) {
+        SCOPED_TRACE(f.name);
+        ResetObd();
+        obd.stop();
+        obd.setCanForm(f.can);
+        obd.setHeaders(true);
+        obd.setEcus(2);
+        obd.setLastUnitFirst(true);
+        obd.setPid(0x0B, {0x40}, 1);
+        obd.setPid(0x0E, {0xA0}, 1);
+        StartAdapter();
+        SetCtrlVal(iEobdPl, OBD_RPM, 0);
+        Connect(kObdCom);
+        std::vector<double> rpmSeen;
+        ASSERT_TRUE(RunUntilAnswered("010C", 2, &rpmSeen, OBD_RPM));
+        ASSERT_TRUE(RunUntilAnswered("010E", 2, nullptr));
+        // The gearbox's 1724 rpm, 64 kPa and 16 degrees never show.
+        EXPECT_EQ(rpmSeen, (std::vector<double>{0, 1726}));
+        EXPECT_DOUBLE_EQ(Num(iEobdPl, OBD_MAP), 33);
+        EXPECT_DOUBLE_EQ(Num(iEobdPl, OBD_ADVANCE), 10);
+    }
+}
+
 TEST_F(ObdAdapter, SilentAdapterIsGivenUpAfterEachWait)
 {
     obd.setSilent(true);
