@@ -1,7 +1,7 @@
 // The OBD page of the real program against the fake adapter on a
 // pseudo-terminal: connect, the order of the requests, answers that come in
 // pieces or late, line noise, CAN lines and several control units, Read and
-// Clear, an adapter that stays silent, and disconnect.
+// Clear, an adapter that stays silent, a change of language, and disconnect.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -313,6 +313,28 @@ TEST_F(ObdAdapter, EngineValuesAreShownWhenTheGearboxAnswersFirst)
         EXPECT_DOUBLE_EQ(Num(iEobdPl, OBD_MAP), 33);
         EXPECT_DOUBLE_EQ(Num(iEobdPl, OBD_ADVANCE), 10);
     }
+}
+
+TEST_F(ObdAdapter, EnableRingFollowsTheLinkThroughALanguageChange)
+{
+    StartAdapter();
+    Connect(kObdCom);
+    ASSERT_TRUE(RunUntilAnswered("0106", 1, nullptr));
+    ASSERT_EQ(UiInputPickMenuItem(iMainMenuBar, MENU_LANG_GERMAN), 0);
+    ASSERT_EQ(UiTestRunUntilIdle(20), 0);
+    int on = -1;
+    GetCtrlVal(iEobdPl, OBD_ENABLE, &on);
+    EXPECT_EQ(on, 1);
+
+    // OFF closes the link at once.
+    Disconnect();
+    EXPECT_EQ(stOBDCOM.ucObdOpen, 0);
+    EXPECT_EQ(ComPortHolder(kObdCom), 0);
+    ASSERT_EQ(UiInputPickMenuItem(iMainMenuBar, MENU_LANG_ENGLISH), 0);
+    ASSERT_EQ(UiTestRunUntilIdle(20), 0);
+    GetCtrlVal(iEobdPl, OBD_ENABLE, &on);
+    EXPECT_EQ(on, 0);
+    EXPECT_TRUE(PopupMessages().empty());
 }
 
 TEST_F(ObdAdapter, SilentAdapterIsGivenUpAfterEachWait)
