@@ -158,16 +158,16 @@ int iSendUersBuf(const char *cmd)
     iPushOBDCOMTxBuf();
     const int port = stOBDCOM.iObdPort;
     // A late answer to an earlier request never reaches this one.
-    FlushOutQ(port);
-    FlushInQ(port);
+    bool gone = FlushOutQ(port) == kComErrIo;
+    gone = FlushInQ(port) == kComErrIo || gone;
     size_t n = std::strlen(cmd);
     if (n > kMaxRequestChars)
         n = kMaxRequestChars;
-    ComWrt(port, cmd, n);
-    ComWrtByte(port, '\r');
-    ComWrtByte(port, '\n');
+    gone = ComWrt(port, cmd, n) == kComErrIo || gone;
+    gone = ComWrtByte(port, '\r') == kComErrIo || gone;
+    gone = ComWrtByte(port, '\n') == kComErrIo || gone;
     PopCOMTxBuf();
-    return 0;
+    return gone ? -2 : 0;
 }
 
 int iOBDRxData(const char *rx, unsigned char index)

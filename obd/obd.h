@@ -44,7 +44,8 @@ void InitOBDCOMBuf(void);
 int iPushOBDCOMTxBuf(void);
 void PopCOMTxBuf(void);
 // Sends one request: its first four characters at most, then CR LF, after
-// throwing away what waits in both queues. -1 for a null text, else 0.
+// throwing away what waits in both queues. -1 for a null text, -2 when the
+// port failed (the device went away), else 0.
 int iSendUersBuf(const char *cmd);
 // Decodes the answers to entry index in rx, each found where its bytes begin
 // on its line (behind the echo, adapter text or line noise, never inside

@@ -1,7 +1,8 @@
 // The OBD page of the real program against the fake adapter on a
 // pseudo-terminal: connect, the order of the requests, answers that come in
 // pieces or late, line noise, CAN lines and several control units, Read and
-// Clear, an adapter that stays silent, a change of language, and disconnect.
+// Clear, an adapter that stays silent or vanishes, a change of language, and
+// disconnect.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -335,6 +336,36 @@ TEST_F(ObdAdapter, EnableRingFollowsTheLinkThroughALanguageChange)
     GetCtrlVal(iEobdPl, OBD_ENABLE, &on);
     EXPECT_EQ(on, 0);
     EXPECT_TRUE(PopupMessages().empty());
+}
+
+TEST_F(ObdAdapter, AdapterThatVanishesIsToldOnceAndThePageGoesBack)
+{
+    obd.setCodes({FakeObd::Code("P0133")});
+    StartAdapter();
+    Connect(kObdCom);
+    ASSERT_TRUE(RunUntilAnswered("0106", 1, nullptr));
+    int mil = 0;
+    GetCtrlVal(iEobdPl, OBD_MIL_LED, &mil);
+    ASSERT_EQ(mil, 1);
+
+    obd.vanishMidAnswer();
+    ASSERT_TRUE(shelltest::RunUntil([&] { return !PopupMessages().empty(); }, 20));
+    ASSERT_TRUE(obd.vanished());
+    UiTestRunFor(1.0);
+    EXPECT_EQ(PopupMessages(), (std::vector<std::string>{"端口打开失败,请选择正确的端口!"}));
+    int on = -1;
+    GetCtrlVal(iEobdPl, OBD_ENABLE, &on);
+    GetCtrlVal(iEobdPl, OBD_MIL_LED, &mil);
+    EXPECT_EQ(on, 0);
+    EXPECT_EQ(mil, 0);
+    EXPECT_EQ(stOBDCOM.ucObdOpen, 0);
+    EXPECT_EQ(ComPortHolder(kObdCom), 0);
+    EXPECT_EQ(GetInQLen(kObdCom), kComErrNotOpen);
+    EXPECT_EQ(shelltest::CtrlInt(iEobdPl, OBD_TIMER_POLL, ATTR_ENABLED), 0);
+    EXPECT_EQ(Dimmed(iEobdPl, OBD_PORT), 0);
+    EXPECT_EQ(Dimmed(iEobdPl, OBD_READ_CODES), 1);
+    EXPECT_EQ(Visible(MAIN_LAMBDA1), 1);
+    EXPECT_EQ(Visible(MAIN_FUEL_TRIM_SHORT), 0);
 }
 
 TEST_F(ObdAdapter, SilentAdapterIsGivenUpAfterEachWait)
