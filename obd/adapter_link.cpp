@@ -191,7 +191,9 @@ int iOBDRxData(const char *rx, unsigned char index)
         iOBDCommandExplain(text.c_str() + start);
     ObdReplyEnd();
     // Read is not repeated by itself: a list with a gap is not shown as whole.
-    if (index == 0 && scan.unreadable)
+    if (index == 0 && scan.unreadable) {
+        stObdPoll.ucObdListTold = 1;
         MessagePopup(kObdTitle, kObdCodesUnreadable);
+    }
     return chosen.empty() ? -3 : 1;
 }

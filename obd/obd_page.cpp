@@ -13,6 +13,8 @@
 #include "platform/sys/sys.h"
 #include "platform/ui/ui.h"
 
+#include <cstring>
+
 ObdPoll stObdPoll;
 
 namespace {
@@ -60,16 +62,22 @@ bool ObdCollect(void)
 }
 
 // Sends entry index; false when the port failed.
-bool ObdSend(unsigned char index, double wait)
+bool ObdSend(unsigned char index)
 {
     ObdPoll &s = stObdPoll;
     s.ucObdCmdIndex = index;
     s.iObdRxLen = 0;
     s.szObdRx[0] = '\0';
     s.ucObdPrompt = 0;
+    if (index == 0) {
+        s.uiObdCodesBefore = s.uiObdCodeLines;
+        s.ucObdListTold = 0;
+        s.ucObdListDue = 0;
+    }
     const bool sent = iSendUersBuf(stOBDPIDMOD01CMD.szCmd[index]) != -2;
     s.dObdSentAt = Timer();
-    s.dObdWait = wait;
+    // Until data came the adapter may still have its protocol to find.
+    s.dObdWait = s.ucObdDataSeen ? kObdAnswerWait : kObdFirstAnswerWait;
     s.ucObdWaiting = 1;
     return sent;
 }
@@ -98,7 +106,37 @@ bool ObdSendNext(int panel)
         else
             index = static_cast<unsigned char>(s.ucObdCmdIndex + 1);
     }
-    return ObdSend(index, kObdAnswerWait);
+    return ObdSend(index);
+}
+
+// The prompt has not come: the request is still given time while its wait
+// lasts, and while the adapter says it is searching for the car's protocol.
+bool ObdStillDue(void)
+{
+    const ObdPoll &s = stObdPoll;
+    const double waited = Timer() - s.dObdSentAt;
+    return waited < s.dObdWait ||
+           (waited < kObdSearchWait && std::strstr(s.szObdRx, "SEARCHING") != nullptr);
+}
+
+// The request under way has ended, answered or given up.
+void ObdRequestEnded(void)
+{
+    ObdPoll &s = stObdPoll;
+    s.ucObdWaiting = 0;
+    // A read or clear is not retried.
+    if (s.ucObdCmdIndex == 0) {
+        s.ucObdReadCodes = 0;
+        s.ucObdListDue = s.uiObdCodeLines == s.uiObdCodesBefore && !s.ucObdListTold;
+    }
+    if (s.ucObdCmdIndex == 1)
+        s.ucObdClearCodes = 0;
+    if (s.ucObdCmdIndex == 2 && s.ucObdListDue) {
+        // A count beside a list that did not come.
+        s.ucObdListDue = 0;
+        if (s.iObdBoxCount > 0)
+            MessagePopup(kObdTitle, kObdCodesUnreadable);
+    }
 }
 
 // One tick of the poll; false when the port failed.
@@ -108,18 +146,41 @@ bool ObdTick(int panel)
     if (s.ucObdWaiting) {
         if (!ObdCollect())
             return false;
-        if (s.ucObdPrompt)
-            iOBDRxData(s.szObdRx, s.ucObdCmdIndex);
-        else if (Timer() - s.dObdSentAt < s.dObdWait)
+        if (s.ucObdPrompt) {
+            if (iOBDRxData(s.szObdRx, s.ucObdCmdIndex) == 1)
+                s.ucObdDataSeen = 1;
+        } else if (ObdStillDue()) {
             return true;
-        // Answered, or given up: a read or clear is not retried.
-        if (s.ucObdCmdIndex == 0)
-            s.ucObdReadCodes = 0;
-        if (s.ucObdCmdIndex == 1)
-            s.ucObdClearCodes = 0;
-        s.ucObdWaiting = 0;
+        }
+        ObdRequestEnded();
     }
     return ObdSendNext(panel);
+}
+
+// What an earlier user of the line left in the adapter's line buffer (the
+// ECU port scan's probe) would join the first request: an empty line ends
+// it, and its answer is read up to the prompt and dropped. False when the
+// port failed.
+bool ObdClearLine(void)
+{
+    const int port = stOBDCOM.iObdPort;
+    if (iSendUersBuf("") == -2)
+        return false;
+    const double until = Timer() + kObdAnswerWait;
+    for (double left = kObdAnswerWait; left > 0; left = until - Timer()) {
+        const int queued = ComWaitInput(port, left);
+        if (ObdPortGone(queued))
+            return false;
+        if (queued <= 0)
+            continue;
+        char chunk[256];
+        const int r = ComRd(port, chunk, static_cast<size_t>(queued < 256 ? queued : 256));
+        if (ObdPortGone(r))
+            return false;
+        if (r > 0 && std::memchr(chunk, '>', static_cast<size_t>(r)) != nullptr)
+            break;
+    }
+    return true;
 }
 
 bool HeldByOther(int port)
@@ -140,6 +201,7 @@ void ObdDisconnect(int panel)
         InitOBDCOMBuf();
     }
     stObdPoll.ucObdWaiting = 0;
+    stObdPoll.ucObdListDue = 0;
     MainItmeShow(1);
 }
 
@@ -173,8 +235,8 @@ void ObdConnect(int panel)
         MessagePopup(kObdTitle, kObdPortNotOpened);
         return;
     }
-    // The first answer may wait for the adapter's protocol search.
-    if (!ObdSend(2, kObdFirstAnswerWait)) {
+    stObdPoll.ucObdDataSeen = 0;
+    if (!ObdClearLine() || !ObdSend(2)) {
         ObdLose(panel);
         return;
     }
@@ -231,6 +293,7 @@ int OBD_TASK_CALLBACK(int panel, int control, int event, void *callbackData, int
             else
                 stObdPoll.ucObdClearCodes = 1;
             ResetTextBox(panel, OBD_CODE_BOX, "");
+            stObdPoll.iObdBoxCount = -1;
         }
         break;
     case OBD_TIMER_POLL:

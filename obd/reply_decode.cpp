@@ -44,6 +44,7 @@ Reply gReply;
 void ShowStatus(bool lamp, unsigned count)
 {
     SetCtrlVal(iEobdPl, OBD_MIL_LED, lamp ? 1 : 0);
+    stObdPoll.iObdBoxCount = static_cast<int>(count);
     if (count == 0) {
         AppendLine(kObdSystemGood);
     } else {
@@ -251,6 +252,7 @@ int iCodeExplain(const char *codes, int maxCodes, char *out, size_t outSize)
             std::snprintf(undefined, sizeof undefined, "%s%s", code, kObdCodeUndefined);
             AppendLine(undefined);
         }
+        ++stObdPoll.uiObdCodeLines;
     }
     return 1;
 }
