@@ -25,10 +25,25 @@ namespace {
 constexpr int kLockWaits = 500;
 constexpr int kMaxRequestChars = 4;
 
-// The control unit whose live values are shown, by PID: the first that
-// answered with a header since the port was opened, so that values do not
-// swap between units whose answers come in either order.
+// The control unit whose live values are shown, by PID: of the units that
+// answered with a header since the port was opened, the engine's, which has
+// the lowest identifier, so that values do not swap between units whose
+// answers come in either order.
 std::string gLiveUnit[kObdCmdCount];
+
+// Where a unit stands in that order: a CAN identifier by its value, the
+// older protocols' three header bytes by the source address, the last.
+unsigned long UnitRank(const std::string &unit)
+{
+    const std::string id = unit.size() == 8 ? unit.substr(6) : unit;
+    unsigned long rank = 0;
+    for (char c : id) {
+        unsigned char digit = 0;
+        if (iAscii_To_UChar(c, &digit) == 1)
+            rank = rank * 16 + digit;
+    }
+    return rank;
+}
 
 // The answers of a reply that are decoded: every one for the codes and the
 // status, the first for a clear (every unit that cleared says the same), one
@@ -52,11 +67,12 @@ std::vector<const ObdAnswer *> ChooseAnswers(const std::vector<ObdAnswer> &answe
     iAscii_To_UChar(stOBDPIDMOD01CMD.szCmd[index][2], &hi);
     iAscii_To_UChar(stOBDPIDMOD01CMD.szCmd[index][3], &lo);
     std::string &unit = gLiveUnit[ucChar_Group(hi, lo) % kObdCmdCount];
-    if (unit.empty()) {
+    // Without headers the units cannot be told apart: the first answer counts.
+    if (unit.empty())
         unit = answers.front().unit;
-        chosen.push_back(&answers.front());
-        return chosen;
-    }
+    for (const ObdAnswer &a : answers)
+        if (!a.unit.empty() && UnitRank(a.unit) < UnitRank(unit))
+            unit = a.unit;
     for (const ObdAnswer &a : answers) {
         if (a.unit == unit) {
             chosen.push_back(&a);
@@ -142,16 +158,16 @@ int iSendUersBuf(const char *cmd)
     iPushOBDCOMTxBuf();
     const int port = stOBDCOM.iObdPort;
     // A late answer to an earlier request never reaches this one.
-    FlushOutQ(port);
-    FlushInQ(port);
+    bool gone = FlushOutQ(port) == kComErrIo;
+    gone = FlushInQ(port) == kComErrIo || gone;
     size_t n = std::strlen(cmd);
     if (n > kMaxRequestChars)
         n = kMaxRequestChars;
-    ComWrt(port, cmd, n);
-    ComWrtByte(port, '\r');
-    ComWrtByte(port, '\n');
+    gone = ComWrt(port, cmd, n) == kComErrIo || gone;
+    gone = ComWrtByte(port, '\r') == kComErrIo || gone;
+    gone = ComWrtByte(port, '\n') == kComErrIo || gone;
     PopCOMTxBuf();
-    return 0;
+    return gone ? -2 : 0;
 }
 
 int iOBDRxData(const char *rx, unsigned char index)
@@ -175,7 +191,9 @@ int iOBDRxData(const char *rx, unsigned char index)
         iOBDCommandExplain(text.c_str() + start);
     ObdReplyEnd();
     // Read is not repeated by itself: a list with a gap is not shown as whole.
-    if (index == 0 && scan.unreadable)
+    if (index == 0 && scan.unreadable) {
+        stObdPoll.ucObdListTold = 1;
         MessagePopup(kObdTitle, kObdCodesUnreadable);
+    }
     return chosen.empty() ? -3 : 1;
 }

@@ -2,9 +2,10 @@
 // taken where they begin, behind the echo, adapter words or line noise, but
 // never inside the bytes of another answer; the headers that CAN and the
 // older protocols put before an answer are taken off (with the older
-// protocols' checksum), and a CAN message spread over several lines (a byte
-// count, then numbered lines, or first and consecutive frames with headers
-// on) is put back together. User-interface thread.
+// protocols' check byte: a frame it does not check is line noise), and a CAN
+// message spread over several lines (a byte count, then numbered lines, or
+// first and consecutive frames with headers on) is put back together.
+// User-interface thread.
 #include "obd/obd_internal.h"
 
 #include <cstring>
@@ -92,6 +93,27 @@ std::string Upper(std::string_view s)
         if (c >= 'a' && c <= 'z')
             c = static_cast<char>(c - 'a' + 'A');
     return u;
+}
+
+// The last byte of a frame of the older protocols checks the bytes before
+// it: their sum (ISO 9141, KWP) or their CRC (J1850).
+bool CheckByteRight(const Words &frame)
+{
+    unsigned sum = 0, crc = 0xFF;
+    for (size_t i = 0; i + 1 < frame.size(); ++i) {
+        if (!IsHexWord(frame[i], 2))
+            return false;
+        const unsigned b = HexValue(frame[i]);
+        sum += b;
+        crc ^= b;
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc & 0x80) != 0 ? ((crc << 1) ^ 0x1D) & 0xFF : (crc << 1) & 0xFF;
+    }
+    const Words::value_type last = frame.back();
+    if (!IsHexWord(last, 2))
+        return false;
+    const unsigned check = HexValue(last);
+    return check == (sum & 0xFF) || check == (crc ^ 0xFF);
 }
 
 class AnswerScan {
@@ -225,7 +247,7 @@ bool AnswerScan::Frame(std::string_view from)
     if (words.size() >= 5 && IsHexWord(words[0], 2) && IsHexWord(words[2], 2) &&
         (Same(words[1], "6B") || Same(words[1], "F1"))) {
         const Words data(words.begin() + 3, words.end() - 1);
-        if (!IsPattern(data))
+        if (!IsPattern(data) || !CheckByteRight(words))
             return false;
         Answer(std::string(words[0]) + " " + std::string(words[1]) + " " + std::string(words[2]),
                data);

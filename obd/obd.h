@@ -44,18 +44,21 @@ void InitOBDCOMBuf(void);
 int iPushOBDCOMTxBuf(void);
 void PopCOMTxBuf(void);
 // Sends one request: its first four characters at most, then CR LF, after
-// throwing away what waits in both queues. -1 for a null text, else 0.
+// throwing away what waits in both queues. -1 for a null text, -2 when the
+// port failed (the device went away), else 0.
 int iSendUersBuf(const char *cmd);
 // Decodes the answers to entry index in rx, each found where its bytes begin
 // on its line (behind the echo, adapter text or line noise, never inside
 // another answer's bytes), with or without headers, a CAN message over
 // several lines put back together. Every answer to the codes and to the
 // status is decoded (the status of several control units shown once for them
-// all); of a clear only the first; of a live value one unit's, the first that
-// answered (with headers: the same unit each time). A code list that could
-// not be read whole is told with a message. 1 when an answer was decoded, -1
-// for a null rx or an index of 32 or more, -2 when rx holds no '>', -3 when
-// none was.
+// all); of a clear only the first; of a live value one unit's: with headers
+// the engine's, the unit of the lowest identifier or source address (the
+// same unit each time), without them the first that answered. A frame of the
+// older protocols whose check byte is wrong is line noise. A code list that
+// could not be read whole is told with a message. 1 when an answer was
+// decoded, -1 for a null rx or an index of 32 or more, -2 when rx holds no
+// '>', -3 when none was.
 int iOBDRxData(const char *rx, unsigned char index);
 
 // ---- Page ----

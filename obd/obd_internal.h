@@ -11,10 +11,12 @@
 // Text kept of the answer to the request under way; bytes beyond it are
 // dropped, a '>' among them still counts.
 constexpr int kObdRxMax = 1024;
-// Wait for the prompt of a request, and of the first one after a connect,
-// which may have to wait for the adapter's protocol search.
+// Wait for the prompt of a request; until the adapter has answered one with
+// data after a connect, the longer wait, for its protocol search; and while
+// it says it is searching, the search's own bound.
 constexpr double kObdAnswerWait = 1.0;
 constexpr double kObdFirstAnswerWait = 10.0;
+constexpr double kObdSearchWait = 30.0;
 
 struct ObdPoll {
     unsigned char ucObdReadCodes = 1;    // a mode 03 request is due
@@ -25,8 +27,15 @@ struct ObdPoll {
     unsigned char ucObdPrompt = 0;       // its '>' came
     double dObdSentAt = 0;               // Timer() when it went out
     double dObdWait = kObdAnswerWait;    // how long its answer may take
+    unsigned char ucObdDataSeen = 0;     // an answer with data came since the connect
     int iObdRxLen = 0;
     char szObdRx[kObdRxMax + 1] = {};    // its answer so far, zero-terminated
+    // A status that counts codes is not left beside an empty list untold.
+    int iObdBoxCount = -1;               // codes counted by the last status in the box, -1 none
+    unsigned uiObdCodeLines = 0;         // code lines shown so far
+    unsigned uiObdCodesBefore = 0;       // ... when the last read went out
+    unsigned char ucObdListTold = 0;     // that read's list was told unreadable
+    unsigned char ucObdListDue = 0;      // that read showed no code: look at the next status
 };
 // Keeps its values for the whole run: connecting and disconnecting do not
 // reset the flags, so the codes are read at once only on the first connect.

@@ -3,7 +3,8 @@
 // at a time: the next goes out once the adapter's prompt has ended the answer
 // (the answer may come in pieces over several ticks) or the request's wait
 // has run out; a character sent before the prompt would make the adapter
-// abort its answer. User-interface thread.
+// abort its answer. A port that fails (an unplugged adapter) ends the link
+// and is told. User-interface thread.
 #include "obd/obd_internal.h"
 
 #include "common/common.h"
@@ -11,6 +12,8 @@
 #include "platform/serial/serial.h"
 #include "platform/sys/sys.h"
 #include "platform/ui/ui.h"
+
+#include <cstring>
 
 ObdPoll stObdPoll;
 
@@ -22,17 +25,29 @@ constexpr double kReopenPause = 0.2;
 constexpr double kConnectPause = 3.0;
 constexpr int kBankUnreadable = 9;
 
-// Appends what the adapter has sent to the answer under way.
-void ObdCollect(void)
+// The port failed: the device went away (an unplugged adapter).
+bool ObdPortGone(int status)
+{
+    return status == kComErrIo;
+}
+
+// Appends what the adapter has sent to the answer under way; false when the
+// port failed.
+bool ObdCollect(void)
 {
     ObdPoll &s = stObdPoll;
     const int port = stOBDCOM.iObdPort;
     for (;;) {
         int queued = GetInQLen(port);
-        if (queued <= 0)
+        if (queued <= 0) {
+            if (ObdPortGone(queued))
+                return false;
             break;
+        }
         char chunk[256];
         int r = ComRd(port, chunk, static_cast<size_t>(queued < 256 ? queued : 256));
+        if (ObdPortGone(r))
+            return false;
         if (r <= 0)
             break;
         for (int i = 0; i < r; ++i) {
@@ -43,24 +58,33 @@ void ObdCollect(void)
         }
     }
     s.szObdRx[s.iObdRxLen] = '\0';
+    return true;
 }
 
-void ObdSend(unsigned char index, double wait)
+// Sends entry index; false when the port failed.
+bool ObdSend(unsigned char index)
 {
     ObdPoll &s = stObdPoll;
     s.ucObdCmdIndex = index;
     s.iObdRxLen = 0;
     s.szObdRx[0] = '\0';
     s.ucObdPrompt = 0;
-    iSendUersBuf(stOBDPIDMOD01CMD.szCmd[index]);
+    if (index == 0) {
+        s.uiObdCodesBefore = s.uiObdCodeLines;
+        s.ucObdListTold = 0;
+        s.ucObdListDue = 0;
+    }
+    const bool sent = iSendUersBuf(stOBDPIDMOD01CMD.szCmd[index]) != -2;
     s.dObdSentAt = Timer();
-    s.dObdWait = wait;
+    // Until data came the adapter may still have its protocol to find.
+    s.dObdWait = s.ucObdDataSeen ? kObdAnswerWait : kObdFirstAnswerWait;
     s.ucObdWaiting = 1;
+    return sent;
 }
 
 // The request after the last one: codes to read or clear first, then the
 // status once, then the poll list from entry 3 to the bank's last entry.
-void ObdSendNext(int panel)
+bool ObdSendNext(int panel)
 {
     ObdPoll &s = stObdPoll;
     unsigned char index;
@@ -82,32 +106,113 @@ void ObdSendNext(int panel)
         else
             index = static_cast<unsigned char>(s.ucObdCmdIndex + 1);
     }
-    ObdSend(index, kObdAnswerWait);
+    return ObdSend(index);
 }
 
-void ObdTick(int panel)
+// The prompt has not come: the request is still given time while its wait
+// lasts, and while the adapter says it is searching for the car's protocol.
+bool ObdStillDue(void)
+{
+    const ObdPoll &s = stObdPoll;
+    const double waited = Timer() - s.dObdSentAt;
+    return waited < s.dObdWait ||
+           (waited < kObdSearchWait && std::strstr(s.szObdRx, "SEARCHING") != nullptr);
+}
+
+// The request under way has ended, answered or given up.
+void ObdRequestEnded(void)
+{
+    ObdPoll &s = stObdPoll;
+    s.ucObdWaiting = 0;
+    // A read or clear is not retried.
+    if (s.ucObdCmdIndex == 0) {
+        s.ucObdReadCodes = 0;
+        s.ucObdListDue = s.uiObdCodeLines == s.uiObdCodesBefore && !s.ucObdListTold;
+    }
+    if (s.ucObdCmdIndex == 1)
+        s.ucObdClearCodes = 0;
+    if (s.ucObdCmdIndex == 2 && s.ucObdListDue) {
+        // A count beside a list that did not come.
+        s.ucObdListDue = 0;
+        if (s.iObdBoxCount > 0)
+            MessagePopup(kObdTitle, kObdCodesUnreadable);
+    }
+}
+
+// One tick of the poll; false when the port failed.
+bool ObdTick(int panel)
 {
     ObdPoll &s = stObdPoll;
     if (s.ucObdWaiting) {
-        ObdCollect();
-        if (s.ucObdPrompt)
-            iOBDRxData(s.szObdRx, s.ucObdCmdIndex);
-        else if (Timer() - s.dObdSentAt < s.dObdWait)
-            return;
-        // Answered, or given up: a read or clear is not retried.
-        if (s.ucObdCmdIndex == 0)
-            s.ucObdReadCodes = 0;
-        if (s.ucObdCmdIndex == 1)
-            s.ucObdClearCodes = 0;
-        s.ucObdWaiting = 0;
+        if (!ObdCollect())
+            return false;
+        if (s.ucObdPrompt) {
+            if (iOBDRxData(s.szObdRx, s.ucObdCmdIndex) == 1)
+                s.ucObdDataSeen = 1;
+        } else if (ObdStillDue()) {
+            return true;
+        }
+        ObdRequestEnded();
     }
-    ObdSendNext(panel);
+    return ObdSendNext(panel);
+}
+
+// What an earlier user of the line left in the adapter's line buffer (the
+// ECU port scan's probe) would join the first request: an empty line ends
+// it, and its answer is read up to the prompt and dropped. False when the
+// port failed.
+bool ObdClearLine(void)
+{
+    const int port = stOBDCOM.iObdPort;
+    if (iSendUersBuf("") == -2)
+        return false;
+    const double until = Timer() + kObdAnswerWait;
+    for (double left = kObdAnswerWait; left > 0; left = until - Timer()) {
+        const int queued = ComWaitInput(port, left);
+        if (ObdPortGone(queued))
+            return false;
+        if (queued <= 0)
+            continue;
+        char chunk[256];
+        const int r = ComRd(port, chunk, static_cast<size_t>(queued < 256 ? queued : 256));
+        if (ObdPortGone(r))
+            return false;
+        if (r > 0 && std::memchr(chunk, '>', static_cast<size_t>(r)) != nullptr)
+            break;
+    }
+    return true;
 }
 
 bool HeldByOther(int port)
 {
     const int holder = ComPortHolder(port);
     return holder != 0 && holder != kComHolderObdReader;
+}
+
+void ObdDisconnect(int panel)
+{
+    SetCtrlAttribute(panel, OBD_TIMER_POLL, ATTR_ENABLED, 0);
+    SetCtrlAttribute(panel, OBD_PORT, ATTR_DIMMED, 0);
+    SetCtrlAttribute(panel, OBD_READ_CODES, ATTR_DIMMED, 1);
+    SetCtrlAttribute(panel, OBD_CLEAR_CODES, ATTR_DIMMED, 1);
+    if (stOBDCOM.iObdPort > 0) {
+        stOBDCOM.ucObdOpen = 0;
+        iCloseOBDCOM(stOBDCOM.iObdPort);
+        InitOBDCOMBuf();
+    }
+    stObdPoll.ucObdWaiting = 0;
+    stObdPoll.ucObdListDue = 0;
+    MainItmeShow(1);
+}
+
+// The adapter's port failed: closed, the page as before the connect, the
+// fitter told once.
+void ObdLose(int panel)
+{
+    ObdDisconnect(panel);
+    SetCtrlVal(panel, OBD_ENABLE, 0);
+    SetCtrlVal(panel, OBD_MIL_LED, 0);
+    MessagePopup(kObdTitle, kObdPortNotOpened);
 }
 
 void ObdConnect(int panel)
@@ -130,8 +235,11 @@ void ObdConnect(int panel)
         MessagePopup(kObdTitle, kObdPortNotOpened);
         return;
     }
-    // The first answer may wait for the adapter's protocol search.
-    ObdSend(2, kObdFirstAnswerWait);
+    stObdPoll.ucObdDataSeen = 0;
+    if (!ObdClearLine() || !ObdSend(2)) {
+        ObdLose(panel);
+        return;
+    }
     ResetTimer(panel, OBD_TIMER_POLL);
     SetCtrlAttribute(panel, OBD_TIMER_POLL, ATTR_INTERVAL, kPollSeconds);
     ResetTimer(panel, OBD_TIMER_POLL);
@@ -142,21 +250,6 @@ void ObdConnect(int panel)
     MainItmeShow(0);
     ProcessDrawEvents();
     Delay(kConnectPause);
-}
-
-void ObdDisconnect(int panel)
-{
-    SetCtrlAttribute(panel, OBD_TIMER_POLL, ATTR_ENABLED, 0);
-    SetCtrlAttribute(panel, OBD_PORT, ATTR_DIMMED, 0);
-    SetCtrlAttribute(panel, OBD_READ_CODES, ATTR_DIMMED, 1);
-    SetCtrlAttribute(panel, OBD_CLEAR_CODES, ATTR_DIMMED, 1);
-    if (stOBDCOM.iObdPort > 0) {
-        stOBDCOM.ucObdOpen = 0;
-        iCloseOBDCOM(stOBDCOM.iObdPort);
-        InitOBDCOMBuf();
-    }
-    stObdPoll.ucObdWaiting = 0;
-    MainItmeShow(1);
 }
 
 void ObdBankChosen(int panel)
@@ -200,13 +293,16 @@ int OBD_TASK_CALLBACK(int panel, int control, int event, void *callbackData, int
             else
                 stObdPoll.ucObdClearCodes = 1;
             ResetTextBox(panel, OBD_CODE_BOX, "");
+            stObdPoll.iObdBoxCount = -1;
         }
         break;
     case OBD_TIMER_POLL:
         if (event == EVENT_TIMER_TICK) {
             SetCtrlAttribute(panel, OBD_TIMER_POLL, ATTR_ENABLED, 0);
-            if (stOBDCOM.ucObdOpen == 1)
-                ObdTick(panel);
+            if (stOBDCOM.ucObdOpen == 1 && !ObdTick(panel)) {
+                ObdLose(panel);
+                break;
+            }
             ResetTimer(panel, OBD_TIMER_POLL);
             SetCtrlAttribute(panel, OBD_TIMER_POLL, ATTR_ENABLED, 1);
         }

@@ -44,6 +44,7 @@ Reply gReply;
 void ShowStatus(bool lamp, unsigned count)
 {
     SetCtrlVal(iEobdPl, OBD_MIL_LED, lamp ? 1 : 0);
+    stObdPoll.iObdBoxCount = static_cast<int>(count);
     if (count == 0) {
         AppendLine(kObdSystemGood);
     } else {
@@ -96,12 +97,10 @@ int ExplainMode01(const char *text, int len)
         ShowValue(iMainPl, MAIN_FUEL_TRIM_LONG, fShortLong(a));
         break;
     case 0x08:
-        if (a != 0)
-            ShowValue(iEobdPl, OBD_FUEL_TRIM_SHORT2, fShortLong(a));
+        ShowValue(iEobdPl, OBD_FUEL_TRIM_SHORT2, fShortLong(a));
         break;
     case 0x09:
-        if (a != 0)
-            ShowValue(iEobdPl, OBD_FUEL_TRIM_LONG2, fShortLong(a));
+        ShowValue(iEobdPl, OBD_FUEL_TRIM_LONG2, fShortLong(a));
         break;
     case 0x0B:
         ShowValue(iEobdPl, OBD_MAP, a);
@@ -253,6 +252,7 @@ int iCodeExplain(const char *codes, int maxCodes, char *out, size_t outSize)
             std::snprintf(undefined, sizeof undefined, "%s%s", code, kObdCodeUndefined);
             AppendLine(undefined);
         }
+        ++stObdPoll.uiObdCodeLines;
     }
     return 1;
 }

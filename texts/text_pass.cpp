@@ -420,10 +420,14 @@ void DiagnosisAdaptiveObd(const Pass &p)
     ApplyCentred(p, 226, VAL_LABEL_CENTER_HORIZONTAL);
     ApplyRange(p, 227, 235);
 
+    // The ring shows whether the OBD reader is connected: it keeps its value.
     ApplyCentred(p, 236, VAL_LABEL_CENTER_VERTICAL);
+    int obdOn = 0;
+    if (GetCtrlVal(iEobdPl, OBD_ENABLE, &obdOn) < 0 || obdOn != 1)
+        obdOn = 0;
     ClearListCtrl(iEobdPl, OBD_ENABLE);
     ApplyRange(p, 237, 238);
-    SetCtrlVal(iEobdPl, OBD_ENABLE, 0);
+    SetCtrlVal(iEobdPl, OBD_ENABLE, obdOn);
     Apply(p, 239);
     ApplyRangeCentred(p, 240, 244, VAL_LABEL_CENTER_VERTICAL);
     ApplyCentred(p, 245, VAL_LABEL_CENTER_HORIZONTAL);

@@ -1,7 +1,8 @@
 // The OBD page of the real program against the fake adapter on a
 // pseudo-terminal: connect, the order of the requests, answers that come in
 // pieces or late, line noise, CAN lines and several control units, Read and
-// Clear, an adapter that stays silent, and disconnect.
+// Clear, an adapter that stays silent or vanishes, a change of language, and
+// disconnect.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -124,11 +125,12 @@ TEST_F(ObdAdapter, ConnectPollsInOrderAndDisconnectCloses)
     EXPECT_EQ(Visible(MAIN_LAMBDA1), 0);
     EXPECT_EQ(Visible(MAIN_LAMBDA2), 0);
 
-    // Status, the codes (first connection of the run), status again, then the
-    // list of "Bank1" from entry 3 to entry 8, round again.
-    ASSERT_TRUE(RunUntilRequests(11));
-    const std::vector<std::string> order = {"0101", "03",   "0101", "0106", "0107", "010C",
-                                            "010B", "010E", "0108", "0106", "0107"};
+    // An empty line clears the adapter's line; status, the codes (first
+    // connection of the run), status again, then the list of "Bank1" from
+    // entry 3 to entry 8, round again.
+    ASSERT_TRUE(RunUntilRequests(12));
+    const std::vector<std::string> order = {"",     "0101", "03",   "0101", "0106", "0107",
+                                            "010C", "010B", "010E", "0108", "0106", "0107"};
     std::vector<std::string> sent = Requests();
     sent.resize(order.size());
     EXPECT_EQ(sent, order);
@@ -148,7 +150,7 @@ TEST_F(ObdAdapter, ConnectPollsInOrderAndDisconnectCloses)
     EXPECT_EQ(CodeBoxLines(), (std::vector<std::string>{kOne, "", kP0133, kOne, ""}));
     // NO DATA ends its request at once: the next one follows on the next ticks.
     std::vector<FakeObdRequest> log = obd.received();
-    EXPECT_LT(log[8].t - log[7].t, kObdAnswerWait);
+    EXPECT_LT(log[9].t - log[8].t, kObdAnswerWait);
 
     Disconnect();
     EXPECT_EQ(ComPortHolder(kObdCom), 0);
@@ -168,8 +170,8 @@ TEST_F(ObdAdapter, ConnectPollsInOrderAndDisconnectCloses)
     obd.clearLog();
     ASSERT_EQ(UiInputSetIndex(iEobdPl, OBD_BANK, 1), 0);
     Connect(kObdCom);
-    const std::vector<std::string> both = {"0101", "0106", "0107", "010C", "010B", "010E",
-                                           "0108", "0109", "010C", "0106"};
+    const std::vector<std::string> both = {"",     "0101", "0106", "0107", "010C", "010B",
+                                           "010E", "0108", "0109", "010C", "0106"};
     ASSERT_TRUE(RunUntilRequests(both.size()));
     sent = Requests();
     sent.resize(both.size());
@@ -285,25 +287,120 @@ TEST_F(ObdAdapter, EveryCodeAndTheLampReachThePageWhateverFormTheCarAnswersIn)
     }
 }
 
+TEST_F(ObdAdapter, EngineValuesAreShownWhenTheGearboxAnswersFirst)
+{
+    struct Form {
+        const char *name;
+        bool can;
+    };
+    for (const Form &f : {Form{"CAN, 7E9 before 7E8", true},
+                          Form{"older protocols, source 11 before 10", false}}) {
+        SCOPED_TRACE(f.name);
+        ResetObd();
+        obd.stop();
+        obd.setCanForm(f.can);
+        obd.setHeaders(true);
+        obd.setEcus(2);
+        obd.setLastUnitFirst(true);
+        obd.setPid(0x0B, {0x40}, 1);
+        obd.setPid(0x0E, {0xA0}, 1);
+        StartAdapter();
+        SetCtrlVal(iEobdPl, OBD_RPM, 0);
+        Connect(kObdCom);
+        std::vector<double> rpmSeen;
+        ASSERT_TRUE(RunUntilAnswered("010C", 2, &rpmSeen, OBD_RPM));
+        ASSERT_TRUE(RunUntilAnswered("010E", 2, nullptr));
+        // The gearbox's 1724 rpm, 64 kPa and 16 degrees never show.
+        EXPECT_EQ(rpmSeen, (std::vector<double>{0, 1726}));
+        EXPECT_DOUBLE_EQ(Num(iEobdPl, OBD_MAP), 33);
+        EXPECT_DOUBLE_EQ(Num(iEobdPl, OBD_ADVANCE), 10);
+    }
+}
+
+TEST_F(ObdAdapter, ACountBesideAnEmptyListIsTold)
+{
+    // The second unit counts three codes that its list does not give.
+    obd.setEcus(2);
+    obd.setPid(0x01, {0x83, 0x07, 0x65, 0x04}, 1);
+    StartAdapter();
+    Connect(kObdCom);
+    ASSERT_TRUE(RunUntilAnswered("0101", 2, nullptr));
+    const char kThree[] = "系统有:003个故障码!";
+    EXPECT_EQ(CodeBoxLines(), (std::vector<std::string>{kThree, "", kThree, ""}));
+    EXPECT_EQ(PopupMessages(), (std::vector<std::string>{"故障码读取失败!"}));
+}
+
+TEST_F(ObdAdapter, AdapterThatVanishesIsToldOnceAndThePageGoesBack)
+{
+    obd.setCodes({FakeObd::Code("P0133")});
+    StartAdapter();
+    Connect(kObdCom);
+    ASSERT_TRUE(RunUntilAnswered("0106", 1, nullptr));
+    int mil = 0;
+    GetCtrlVal(iEobdPl, OBD_MIL_LED, &mil);
+    ASSERT_EQ(mil, 1);
+
+    obd.vanishMidAnswer();
+    ASSERT_TRUE(shelltest::RunUntil([&] { return !PopupMessages().empty(); }, 20));
+    ASSERT_TRUE(obd.vanished());
+    UiTestRunFor(1.0);
+    EXPECT_EQ(PopupMessages(), (std::vector<std::string>{"端口打开失败,请选择正确的端口!"}));
+    int on = -1;
+    GetCtrlVal(iEobdPl, OBD_ENABLE, &on);
+    GetCtrlVal(iEobdPl, OBD_MIL_LED, &mil);
+    EXPECT_EQ(on, 0);
+    EXPECT_EQ(mil, 0);
+    EXPECT_EQ(stOBDCOM.ucObdOpen, 0);
+    EXPECT_EQ(ComPortHolder(kObdCom), 0);
+    EXPECT_EQ(GetInQLen(kObdCom), kComErrNotOpen);
+    EXPECT_EQ(shelltest::CtrlInt(iEobdPl, OBD_TIMER_POLL, ATTR_ENABLED), 0);
+    EXPECT_EQ(Dimmed(iEobdPl, OBD_PORT), 0);
+    EXPECT_EQ(Dimmed(iEobdPl, OBD_READ_CODES), 1);
+    EXPECT_EQ(Visible(MAIN_LAMBDA1), 1);
+    EXPECT_EQ(Visible(MAIN_FUEL_TRIM_SHORT), 0);
+}
+
+TEST_F(ObdAdapter, EnableRingFollowsTheLinkThroughALanguageChange)
+{
+    StartAdapter();
+    Connect(kObdCom);
+    ASSERT_TRUE(RunUntilAnswered("0106", 1, nullptr));
+    ASSERT_EQ(UiInputPickMenuItem(iMainMenuBar, MENU_LANG_GERMAN), 0);
+    ASSERT_EQ(UiTestRunUntilIdle(20), 0);
+    int on = -1;
+    GetCtrlVal(iEobdPl, OBD_ENABLE, &on);
+    EXPECT_EQ(on, 1);
+
+    // OFF closes the link at once.
+    Disconnect();
+    EXPECT_EQ(stOBDCOM.ucObdOpen, 0);
+    EXPECT_EQ(ComPortHolder(kObdCom), 0);
+    ASSERT_EQ(UiInputPickMenuItem(iMainMenuBar, MENU_LANG_ENGLISH), 0);
+    ASSERT_EQ(UiTestRunUntilIdle(20), 0);
+    GetCtrlVal(iEobdPl, OBD_ENABLE, &on);
+    EXPECT_EQ(on, 0);
+    EXPECT_TRUE(PopupMessages().empty());
+}
+
 TEST_F(ObdAdapter, SilentAdapterIsGivenUpAfterEachWait)
 {
     obd.setSilent(true);
     StartAdapter();
     Connect(kObdCom);
-    ASSERT_TRUE(RunUntilRequests(4, 30));
+    ASSERT_TRUE(RunUntilRequests(4, 40));
     std::vector<FakeObdRequest> log = obd.received();
     ASSERT_GE(log.size(), 4u);
-    // The first wait allows the protocol search, the others about a second;
-    // the codes are not asked for again.
-    EXPECT_EQ(log[0].text, "0101");
-    EXPECT_EQ(log[1].text, "03");
-    EXPECT_EQ(log[2].text, "0101");
-    EXPECT_EQ(log[3].text, "0106");
-    EXPECT_GE(log[1].t - log[0].t, kObdFirstAnswerWait - 0.05);
-    for (int i = 2; i <= 3; ++i) {
-        EXPECT_GE(log[i].t - log[i - 1].t, kObdAnswerWait - 0.05) << i;
-        EXPECT_LT(log[i].t - log[i - 1].t, kObdAnswerWait + 1.0) << i;
-    }
+    // The empty line that clears the adapter's line waits about a second for
+    // its prompt; until an answer with data has come, every request allows
+    // for the protocol search. The codes are not asked for again.
+    EXPECT_EQ(log[0].text, "");
+    EXPECT_EQ(log[1].text, "0101");
+    EXPECT_EQ(log[2].text, "03");
+    EXPECT_EQ(log[3].text, "0101");
+    EXPECT_GE(log[1].t - log[0].t, kObdAnswerWait - 0.05);
+    EXPECT_LT(log[1].t - log[0].t, kObdAnswerWait + 1.0);
+    for (int i = 2; i <= 3; ++i)
+        EXPECT_GE(log[i].t - log[i - 1].t, kObdFirstAnswerWait - 0.05) << i;
 }
 
 TEST_F(ObdAdapter, PortThatDoesNotOpenIsReported)

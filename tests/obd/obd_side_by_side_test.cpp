@@ -4,6 +4,7 @@
 // ECU's port while the link goes on.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -55,14 +56,16 @@ bool OnlyAdapterText(const std::vector<uint8_t> &bytes)
 
 class SideBySide : public ::testing::Test {
 protected:
-    void SetUp() override
+    void SetUp() override { StartBoth(kEcuCom); }
+    // The fakes on their ports, then the program, whose scan finds the ECU.
+    void StartBoth(int ecuCom)
     {
         shelltest::Reset();
-        ASSERT_TRUE(ecu.start(kEcuCom));
+        ASSERT_TRUE(ecu.start(ecuCom));
         ASSERT_TRUE(obd.start(kObdCom));
         ASSERT_EQ(shelltest::StartUp(), 0);
         ASSERT_TRUE(shelltest::RunUntilStarted());
-        ASSERT_EQ(stUart.iPort.load(), kEcuCom);
+        ASSERT_EQ(stUart.iPort.load(), ecuCom);
         ucLanguage.store(LANG_ENGLISH);
         ResetObd();
         ASSERT_EQ(UiInputSelectTab(iMainPl, iTabCtrl, iEobdPl), 0);
@@ -169,6 +172,52 @@ TEST_F(SideBySide, ReaderRefusesTheEcuPortAndTheLinkGoesOn)
 
     // The reader's own port still works beside it.
     SetObd(kObdCom, 1);
+    ASSERT_TRUE(BothGoOn());
+}
+
+// The ECU on a higher COM number than the adapter: the scan probes the
+// adapter's port first and leaves its probe on the adapter's line.
+class AdapterScannedFirst : public SideBySide {
+protected:
+    void SetUp() override {}
+};
+
+bool Holds(const std::vector<uint8_t> &bytes, const std::vector<uint8_t> &part)
+{
+    return std::search(bytes.begin(), bytes.end(), part.begin(), part.end()) != bytes.end();
+}
+
+TEST_F(AdapterScannedFirst, FirstConnectShowsEveryCodeAndWaitsForEverySearch)
+{
+    // A protocol search longer than an answer's wait, answers in pieces.
+    obd.setSearchMs(2500);
+    obd.setPieces(3, 100);
+    obd.setCodes({FakeObd::Code("P0133"), FakeObd::Code("P0420"), FakeObd::Code("B2123"),
+                  FakeObd::Code("U0010")});
+    StartBoth(kEcuCom + 4);
+    ASSERT_TRUE(Holds(obd.rawReceived(), {ucMasterHeader, 0x01, CMD_READ_ECU_TEXT, 0xF1}));
+    UseCodeFile("codes_gbk_crlf.txt");
+
+    SetObd(kObdCom, 1);
+    // The list goes on once the status after the codes has been shown.
+    ASSERT_TRUE(shelltest::RunUntil([&] { return obd.waitForRequest("0106", 1, 0); }, 30));
+    const char kFour[] = "系统有:004个故障码!";
+    EXPECT_EQ(CodeBoxLines(),
+              (std::vector<std::string>{kFour, "", "P0133 氧传感器电路响应缓慢(第1排传感器1)",
+                                        "P0420 催化器效率低于阈值(第1排)", "B2123 车身控制模块故障",
+                                        "U0010 CAN总线故障", kFour, ""}));
+    int mil = 0;
+    GetCtrlVal(iEobdPl, OBD_MIL_LED, &mil);
+    EXPECT_EQ(mil, 1);
+    EXPECT_TRUE(PopupMessages().empty());
+    EXPECT_EQ(obd.answersStopped(), 0u);
+
+    // The adapter searches again later (the car's bus lost and found): that
+    // answer is waited for as well.
+    obd.resetSearch();
+    const uint64_t done = obd.answersDone();
+    ASSERT_TRUE(shelltest::RunUntil([&] { return obd.answersDone() >= done + 3; }, 30));
+    EXPECT_EQ(obd.answersStopped(), 0u);
     ASSERT_TRUE(BothGoOn());
 }
 

@@ -344,7 +344,7 @@ TEST_F(TextPass, TheFirstPassMakesItsControlsOnce)
     EXPECT_EQ(CtrlInt(map, ball, ATTR_HEIGHT), 24);
 }
 
-TEST_F(TextPass, ASecondPassResetsTheObdRingAndTheDefaultThresholds)
+TEST_F(TextPass, ASecondPassKeepsTheObdRingAndResetsTheDefaultThresholds)
 {
     ucLanguage.store(LANG_GERMAN);
     LanguageUsefulInfAdd();
@@ -353,7 +353,7 @@ TEST_F(TextPass, ASecondPassResetsTheObdRingAndTheDefaultThresholds)
     for (int c : {16, 15, 14, 13})
         SetCtrlVal(sensors, c, 102);  // 0.5V
     LanguageUsefulInfAdd();
-    EXPECT_EQ(Value(iEobdPl, 15), 0);
+    EXPECT_EQ(Value(iEobdPl, 15), 1);
     const int volts[] = {204, 409, 613, 818};
     int i = 0;
     for (int c : {16, 15, 14, 13})

@@ -2,6 +2,7 @@
 
 #include "tests/fakes/pty/fake_pty.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <chrono>
@@ -47,6 +48,14 @@ bool AllHex(const std::string &s)
         if (!std::isxdigit(static_cast<unsigned char>(c)))
             return false;
     return true;
+}
+
+// A request the adapter passes to the car (blanks taken out, upper case).
+bool ToCar(const std::string &request)
+{
+    return request.size() >= 2 && request.size() % 2 == 0 && AllHex(request) &&
+           (request.rfind("01", 0) == 0 || request.rfind("03", 0) == 0 ||
+            request.rfind("04", 0) == 0);
 }
 
 }  // namespace
@@ -129,6 +138,8 @@ bool FakeObd::start(int comNumber, const std::string &linkPath)
         messages_ = 0;
     }
     searched_ = false;
+    vanish_ = false;
+    vanished_ = false;
     answersDone_ = 0;
     answersStopped_ = 0;
     line_.clear();
@@ -227,6 +238,8 @@ std::vector<int> FakeObd::order(unsigned request)
         takeTurns_ ? static_cast<int>(turns_[request]++ % static_cast<unsigned>(ecus_)) : 0;
     for (int k = 0; k < ecus_; ++k)
         units.push_back((first + k) % ecus_);
+    if (lastFirst_)
+        std::reverse(units.begin(), units.end());
     return units;
 }
 
@@ -379,9 +392,14 @@ void FakeObd::onRequest(const std::string &line, double now)
     }
     const std::string body = answer(request) + "\r>";
     double at = now + delayMs_.load() / 1000.0;
-    if (searchMs_.load() > 0 && !searched_.exchange(true) && request.rfind("AT", 0) != 0) {
+    if (searchMs_.load() > 0 && ToCar(request) && !searched_.exchange(true)) {
         schedule("SEARCHING...\r", now, true);
         at += searchMs_.load() / 1000.0;
+    }
+    if (vanish_.exchange(false)) {
+        schedule(body.substr(0, body.size() / 2), at, true);
+        out_.push_back({at, "", false, true});
+        return;
     }
     schedule(body, at, false);
     out_.back().last = true;
@@ -439,6 +457,13 @@ void FakeObd::serve()
         while (!out_.empty() && out_.front().at <= Now()) {
             Chunk c = out_.front();
             out_.erase(out_.begin());
+            if (c.hangUp) {
+                // Nothing more comes or goes: the master is closed for good.
+                out_.clear();
+                pty_->hangUp();
+                vanished_ = true;
+                break;
+            }
             writeAll(c.bytes);
             if (c.last)
                 answersDone_.fetch_add(1);

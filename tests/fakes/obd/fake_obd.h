@@ -3,11 +3,13 @@
 // 01, 03 and 04 for one or several control units of a car, each byte as two
 // upper-case digits and a blank, every answer ended by an empty line and the
 // prompt ">"; with CAN or the older protocols' forms, headers on or off, and
-// line noise before its messages if asked. Its first request searches the protocol ("SEARCHING...");
-// unsupported PIDs give "NO DATA", unknown requests "?". A character that
-// arrives before the prompt aborts the answer under way ("STOPPED"), as real
-// adapters do. Knobs make it late, silent, or write its answers in pieces;
-// the car's trouble codes are a list that mode 04 clears.
+// line noise before its messages if asked. Its first request to the car
+// searches the protocol ("SEARCHING..."); unsupported PIDs give "NO DATA",
+// unknown requests "?". What arrives before a CR is one request, stray bytes
+// included (they make it unknown). A character that arrives before the
+// prompt aborts the answer under way ("STOPPED"), as real adapters do. Knobs
+// make it late, silent, write its answers in pieces or vanish in the middle
+// of one; the car's trouble codes are a list that mode 04 clears.
 //
 // The program opens the slave side (by path, as COMn through ZORV_COMn, or
 // through a symbolic link); the fake serves the master side on a thread of
@@ -60,8 +62,9 @@ public:
     void setEcho(bool on) { echo_ = on; }               // default on
     void setSilent(bool on) { silent_ = on; }           // no echo, no answer
     void setReplyDelayMs(int ms) { delayMs_ = ms; }     // before each answer
-    // The first request after start (or resetSearch) writes "SEARCHING..."
-    // and answers searchMs later; 0: no search.
+    // The first request to the car (a mode 01, 03 or 04 request) after start
+    // (or resetSearch) writes "SEARCHING..." and answers searchMs later; 0:
+    // no search.
     void setSearchMs(int ms) { searchMs_ = ms; }
     void resetSearch() { searched_ = false; }
     // Each answer in pieces of about equal length, gapMs apart (1: whole).
@@ -72,6 +75,12 @@ public:
     // last answer to it).
     void setEcus(int n);
     void setTakeTurns(bool on) { takeTurns_ = on; }
+    // The units answer from the last to the first (the gearbox before the engine).
+    void setLastUnitFirst(bool on) { lastFirst_ = on; }
+    // The next answer stops halfway and the master side closes: to the
+    // program the port has vanished (an unplugged adapter).
+    void vanishMidAnswer() { vanish_ = true; }
+    bool vanished() const { return vanished_.load(); }
     // CAN: mode 03 with a count byte after 43, and a message of more than
     // seven bytes over several lines (a byte count, then lines "0:", "1:"
     // ..., the last padded). Else the older protocols: mode 03 in six-byte
@@ -117,6 +126,7 @@ private:
         double at;
         std::string bytes;
         bool last;  // the prompt: the answer is complete
+        bool hangUp = false;  // the line goes away here
     };
     void serve();
     void onByte(uint8_t b, double now);
@@ -147,6 +157,9 @@ private:
     std::atomic<bool> canForm_{false};
     std::atomic<bool> headers_{false};
     std::atomic<bool> takeTurns_{false};
+    std::atomic<bool> lastFirst_{false};
+    std::atomic<bool> vanish_{false};
+    std::atomic<bool> vanished_{false};
     std::atomic<int> countingPid_{-1};
     std::atomic<uint64_t> answersDone_{0};
     std::atomic<uint64_t> answersStopped_{0};
