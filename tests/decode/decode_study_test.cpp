@@ -324,7 +324,7 @@ TEST_F(DecodeStudy, LearnedTableTakesTheBodyOfTheTypeAndFuelAndCutsTheScale)
                      Row(0)),
                  Row(0)));
         EXPECT_EQ(stStudy.iStudyK.load(), static_cast<int>(r.kAfter));
-        EXPECT_EQ(Num(Page(ADAPTIVE), STUDY_K), r.k) << "the read-out keeps the reply's K";
+        EXPECT_EQ(Num(Page(ADAPTIVE), STUDY_K), r.kAfter) << "the read-out shows the K written";
         EXPECT_EQ(Num(Page(ADAPTIVE), STUDY_COLUMN), r.column);
         EXPECT_EQ(Num(Page(ADAPTIVE), STUDY_ROW), r.row);
         for (int k = 0; k < 72; ++k)
