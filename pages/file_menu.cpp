@@ -425,6 +425,12 @@ int FileMenuRefusesExit(void)
     return 1;
 }
 
+void FileRestoreRefused(void)
+{
+    const PagesTexts &t = Texts();
+    MessagePopup(t.pcTitle, t.pcRestoreRefused);
+}
+
 void FILE_CALLBACK(int menuBar, int menuItem, void *callbackData, int panel)
 {
     (void)menuBar;
