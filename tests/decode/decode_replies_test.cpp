@@ -763,6 +763,7 @@ TEST_F(DecodeReplies, RestoreDefaultsConfirmsAndArmsTheFollowUpOnce)
 // on a request that is outstanding, and only once.
 TEST_F(DecodeReplies, RestoreAndLearningStartActOnlyWhenAskedFor)
 {
+    const LinkStandIn link;
     const int sensors = Page(SENSORS);
     const int adaptive = Page(14);
     ResetTextBox(adaptive, STUDY_TEXTBOX, "");
