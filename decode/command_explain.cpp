@@ -59,6 +59,54 @@ void DecodeDimTabs(int dimmed)
     StudyDimOtherTabs(dimmed);
 }
 
+namespace {
+
+// The replies that fill the settings pages, in the order a save asks for
+// them (the gas-out pair last).
+constexpr unsigned char kPageReplies[] = {
+    CMD_READ_MAP_TABLE,        CMD_READ_INJECTOR_TABLE,   CMD_READ_PRESSURE_TABLE,
+    CMD_READ_TEMP_TABLES,      CMD_READ_MAPRPM_TABLE,     CMD_READ_KMAIN_PARAMS,
+    CMD_READ_GAS_PETROL_PARAMS, CMD_READ_CHANGEOVER_PARAMS, CMD_READ_SENSOR_PARAMS,
+    CMD_READ_EEPROM_PAIR,
+};
+
+// The case of a settings page's reply; -1 for any other code.
+int DecodePageReply(unsigned char cmd, ReplyReader *r)
+{
+    switch (cmd) {
+    case CMD_READ_SENSOR_PARAMS: DecodeSensorParams(r); return 0;
+    case CMD_READ_CHANGEOVER_PARAMS: DecodeChangeoverParams(r); return 0;
+    case CMD_READ_GAS_PETROL_PARAMS: DecodeGasPetrolParams(r); return 0;
+    case CMD_READ_KMAIN_PARAMS: DecodeKmainParams(r); return 0;
+    case CMD_READ_MAPRPM_TABLE: DecodeMapRpmTable(r); return 0;
+    case CMD_READ_TEMP_TABLES: DecodeTempTables(r); return 0;
+    case CMD_READ_PRESSURE_TABLE: DecodePressureTable(r); return 0;
+    case CMD_READ_INJECTOR_TABLE: DecodeInjectorTable(r); return 0;
+    case CMD_READ_MAP_TABLE: DecodeMapTable(r); return 0;
+    case CMD_READ_EEPROM_PAIR: DecodeEepromPair(r); return 0;
+    default: return -1;
+    }
+}
+
+}  // namespace
+
+void DecodeShowLastReplies(void)
+{
+    for (unsigned char cmd : kPageReplies) {
+        unsigned short words[128];
+        const int n = DecodeReplyWords(cmd, words, 128, nullptr);
+        if (n <= 0)
+            continue;
+        unsigned char data[256] = {};
+        for (int i = 0; i < n; ++i) {
+            data[2 * i] = static_cast<unsigned char>(words[i] & 0xFF);
+            data[2 * i + 1] = static_cast<unsigned char>(words[i] >> 8);
+        }
+        ReplyReader r{data, 0};
+        DecodePageReply(cmd, &r);
+    }
+}
+
 int CommandExplain(const EcuFrame *frame)
 {
     if (frame == nullptr || frame->ucLen == 0)
@@ -73,21 +121,16 @@ int CommandExplain(const EcuFrame *frame)
         return -1;
 
     ReplyReader r = MakeReader(frame);
+    if (DecodePageReply(frame->ucCmd, &r) == 0) {
+        DecodeReplyRecord(frame->ucCmd, frame->aucData, dataLen);
+        return 0;
+    }
     switch (frame->ucCmd) {
     case CMD_READ_ECU_TEXT: DecodeEcuText(frame); break;
     case CMD_READ_LIVE_DATA: DecodeLiveData(&r); break;
     case CMD_READ_LIVE_STATUS: DecodeLiveStatus(&r); break;
     case CMD_ECU_FLAG: DecodeEcuFlag(&r); break;
     case CMD_READ_MANAGE_VALUES: DecodeManageValues(&r); break;
-    case CMD_READ_SENSOR_PARAMS: DecodeSensorParams(&r); break;
-    case CMD_READ_CHANGEOVER_PARAMS: DecodeChangeoverParams(&r); break;
-    case CMD_READ_GAS_PETROL_PARAMS: DecodeGasPetrolParams(&r); break;
-    case CMD_READ_KMAIN_PARAMS: DecodeKmainParams(&r); break;
-    case CMD_READ_MAPRPM_TABLE: DecodeMapRpmTable(&r); break;
-    case CMD_READ_TEMP_TABLES: DecodeTempTables(&r); break;
-    case CMD_READ_PRESSURE_TABLE: DecodePressureTable(&r); break;
-    case CMD_READ_INJECTOR_TABLE: DecodeInjectorTable(&r); break;
-    case CMD_READ_MAP_TABLE: DecodeMapTable(&r); break;
     case CMD_READ_MANAGE_RECORD: DecodeManageRecord(&r); break;
     case CMD_READ_FAULTS: DecodeFaults(&r); break;
     case CMD_CLEAR_FAULTS: DecodeFaultsCleared(); break;
@@ -96,7 +139,6 @@ int CommandExplain(const EcuFrame *frame)
     case CMD_STUDY_POLL: DecodeStudyPoll(&r); break;
     case CMD_STUDY_EXIT: DecodeStudyExit(&r); break;
     case CMD_RESTORE_DEFAULTS: DecodeRestoreDefaults(&r); break;
-    case CMD_READ_EEPROM_PAIR: DecodeEepromPair(&r); break;
     case CMD_WRITE_EEPROM_BLOCK: DecodeBlockEcho(&r); break;
     default: return -1;
     }

@@ -22,6 +22,13 @@
 // restore-defaults reply whose request is not outstanding (TxTakeAsked).
 int CommandExplain(const EcuFrame *frame);
 
+// Shows the settings pages as the ECU last reported them: the last reply of
+// each page in the record of replies is decoded again into the mirror and
+// the page's controls, so that a value the fitter changed but that was not
+// sent gives way to the ECU's. Pages with no reply yet are left as they are.
+// User-interface thread, while no link thread decodes (the link is off line).
+void DecodeShowLastReplies(void);
+
 
 // The number of data bytes the case of code reads (for 0x43 the sub-code is
 // data byte 0): -1 for a code without a case, 0 for a case that reads none.

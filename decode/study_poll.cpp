@@ -139,7 +139,9 @@ void LearnedTable(ReplyReader *r)
     if (t > static_cast<unsigned>(stStudy.iStudyK.load())) {
         t -= static_cast<unsigned>(stStudy.iStudyK.load());
     } else {
+        // R1 replaces the K: the read-out shows the K that will be written.
         stStudy.iStudyK.store(static_cast<int>(r1));
+        ShowWord(STUDY_K, r1);
         t = r1;
     }
     float f = static_cast<float>(static_cast<double>(t) / (10.0 * c0));

@@ -143,13 +143,15 @@ void DecodeManageRecord(ReplyReader *r)
 void DecodeRestoreDefaults(ReplyReader *r)
 {
     const unsigned char status = ucReadByte(r);
-    if (status == 0) {
-        EasyTab_SetAttribute(iMainPl, iTabCtrl, EASYTAB_ATTR_ACTIVE_PANEL,
-                             iDecodePage(PAGE_DISPLAY));
-        ProcessDrawEvents();
-        const unsigned char lang = ucLanguage.load();
-        MessagePopup(pcDecodeText(DT_TITLE, lang), pcDecodeText(DT_DEFAULTS_RESTORED, lang));
+    if (status != 0) {
+        // The ECU kept its settings: no default table goes after them.
+        FileRestoreRefused();
+        return;
     }
+    EasyTab_SetAttribute(iMainPl, iTabCtrl, EASYTAB_ATTR_ACTIVE_PANEL, iDecodePage(PAGE_DISPLAY));
+    ProcessDrawEvents();
+    const unsigned char lang = ucLanguage.load();
+    MessagePopup(pcDecodeText(DT_TITLE, lang), pcDecodeText(DT_DEFAULTS_RESTORED, lang));
     // The follow-up re-reads the Sensors page and rewrites the injector
     // defaults on the user-interface thread, once, after the message.
     const int sensors = iDecodePage(PAGE_SENSORS);

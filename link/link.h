@@ -162,12 +162,26 @@ int CloseECUCom(void);
 // lost (below). Taking the guard suspends the asynchronous timer callbacks;
 // releasing it resumes them. A thread that already holds the guard may take
 // it again (nested); only the outermost release publishes.
+// Frames that change the ECU (EEPROM writes, and the switch, fault-clear,
+// self-learning and restore commands) are refused while no link can send
+// them (LinkCanSend 0), rather than queued to be dropped later: a writer's
+// whole batch that holds one is dropped at its release (its frames counted
+// in uiTxRefused), and the offline handler is called on the writer's
+// thread once the guard is free. Requests that only read are queued as ever.
 void NormPushTxBuf(void);
 void NormPopTxBuf(void);
 // The same for the poll callback, its only caller; its refusals (a poll
 // request, repeated on the next tick) are counted but not reported.
 void StaticAPushTxBuf(void);
 void StaticAPopTxBuf(void);
+// 1 while the ECU port is open and the link thread runs over it (the port
+// not lost under it), else 0. Any thread.
+int LinkCanSend(void);
+// Where a batch refused for want of a link is told: the shell installs what
+// tells the fitter (the link lies below the pages). Until one is installed
+// nothing is told.
+typedef void (*TxOfflineHandler)(void);
+void LinkSetOfflineHandler(TxOfflineHandler handler);
 // Appending (the caller holds the guard; without it a byte goes out alone).
 void WriteCharToTxBuf(unsigned char c);
 void WriteIntToTxBuf(unsigned v);  // low byte, then high byte

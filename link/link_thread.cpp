@@ -329,6 +329,10 @@ int LinkStart(void)
         return r;
     }
     stTreadComTxRxTask.iFunID.store(id);
+    // A new link enters the active page afresh: its request and answer
+    // replace whatever the status line told of the link before.
+    ucPageTries.store(0);
+    iServedPanel.store(-1);
     int old = iAutoGetDataAsyTimeID.exchange(-1);
     if (old > 0)
         DiscardAsyncTimer(old);

@@ -83,6 +83,63 @@ int UnitCommand(const unsigned char *bytes, int unit)
     return unit >= 4 && bytes[0] == ucMasterHeader ? bytes[2] : -1;
 }
 
+std::atomic<TxOfflineHandler> gOfflineHandler{nullptr};
+
+// Whether a unit (a frame, or bytes published as they stand) changes the
+// ECU: an EEPROM write or one of the commands that act on it.
+bool UnitChangesEcu(const unsigned char *bytes, int unit)
+{
+    switch (UnitCommand(bytes, unit)) {
+    case CMD_WRITE_EEPROM_WORD:
+    case CMD_WRITE_EEPROM_BLOCK:
+    case CMD_SWITCH:
+    case CMD_CLEAR_FAULTS:
+    case CMD_STUDY_START:
+    case CMD_STUDY_READY:
+    case CMD_STUDY_EXIT:
+    case CMD_RESTORE_DEFAULTS: return true;
+    default: return false;
+    }
+}
+
+// The units of bytes, and whether one of them changes the ECU.
+int UnitsOf(const unsigned char *bytes, int len, bool framed, bool *changesEcu)
+{
+    int units = 0;
+    *changesEcu = false;
+    for (int pos = 0; pos < len;) {
+        int unit = framed ? UnitLength(bytes + pos, len - pos) : len;
+        if (pos + unit > len)
+            unit = len - pos;
+        if (UnitChangesEcu(bytes + pos, unit))
+            *changesEcu = true;
+        ++units;
+        pos += unit;
+    }
+    return units;
+}
+
+// A writer's bytes that change the ECU while no link can send them are not
+// queued: they would only wait to be dropped. Returns the units refused (0:
+// the bytes go into the ring).
+int TxRefuseOffline(const unsigned char *bytes, int len, bool framed)
+{
+    if (len <= 0 || LinkCanSend() == 1)
+        return 0;
+    bool changesEcu = false;
+    const int units = UnitsOf(bytes, len, framed, &changesEcu);
+    if (!changesEcu)
+        return 0;
+    stUart.uiTxRefused.fetch_add(static_cast<unsigned>(units));
+    return units;
+}
+
+void TellOffline()
+{
+    if (TxOfflineHandler handler = gOfflineHandler.load())
+        handler();
+}
+
 // Publishes bytes into the ring in whole units (the frames of a batch, or
 // all of them as one unit); the first unit that does not fit is refused with
 // every unit after it. Returns the number refused.
@@ -155,12 +212,16 @@ void GuardRelease()
         --tBatch.depth;
         return;
     }
+    bool offline = false;
     if (tBatch.depth == 1) {
         tBatch.depth = 0;
-        int refused = TxPublish(tBatch.bytes, tBatch.len, true);
-        if (tBatch.overflow && refused == 0)
-            ++refused;
-        TxRefused(refused, tBatch.poll);
+        offline = !tBatch.poll && TxRefuseOffline(tBatch.bytes, tBatch.len, true) > 0;
+        if (!offline) {
+            int refused = TxPublish(tBatch.bytes, tBatch.len, true);
+            if (tBatch.overflow && refused == 0)
+                ++refused;
+            TxRefused(refused, tBatch.poll);
+        }
         tBatch.len = 0;
         std::lock_guard<std::mutex> lk(gGuardMx);
         // A writer that was taken over leaves the guard to its new holder.
@@ -177,6 +238,8 @@ void GuardRelease()
     gGuardCv.notify_all();
     LinkWake();
     ResumeAsyncTimerCallbacks();
+    if (offline)
+        TellOffline();
 }
 
 }  // namespace
@@ -208,6 +271,10 @@ namespace {
 void TxAppend(const unsigned char *bytes, int len)
 {
     if (tBatch.depth == 0) {
+        if (TxRefuseOffline(bytes, len, false) > 0) {
+            TellOffline();
+            return;
+        }
         TxRefused(TxPublish(bytes, len, false), false);
         LinkWake();
         return;
@@ -363,4 +430,17 @@ void TxRingReset(void)
         stUart.ucTxRd.store(0);
     }
     TxNotifySent();
+}
+
+int LinkCanSend(void)
+{
+    return stUart.iStatus.load() == 0 && stTreadComTxRxTask.ucRun.load() == 1 &&
+                   stUart.ucLost.load() == 0
+               ? 1
+               : 0;
+}
+
+void LinkSetOfflineHandler(TxOfflineHandler handler)
+{
+    gOfflineHandler.store(handler);
 }

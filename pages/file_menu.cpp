@@ -224,7 +224,7 @@ void FileLoad()
         return;
     // Only a running link can take the file; nothing is read otherwise.
     if (iEcuLinkRuns() != 1) {
-        MessagePopup(t.pcTitle, t.pcNotConnected);
+        PagesTellNotConnected();
         return;
     }
     char path[4096] = "";
@@ -286,7 +286,7 @@ void FileRestoreDefaults()
 {
     const PagesTexts &t = Texts();
     if (iEcuLinkRuns() != 1) {
-        MessagePopup(t.pcTitle, t.pcNotConnected);
+        PagesTellNotConnected();
         return;
     }
     if (ConfirmPopup(t.pcTitle, t.pcRestoreQuestion) != 1)
@@ -423,6 +423,18 @@ int FileMenuRefusesExit(void)
     const PagesTexts &t = Texts();
     MessagePopup(t.pcTitle, t.pcExitBusy);
     return 1;
+}
+
+void PagesTellNotConnected(void)
+{
+    const PagesTexts &t = Texts();
+    MessagePopup(t.pcTitle, t.pcNotConnected);
+}
+
+void FileRestoreRefused(void)
+{
+    const PagesTexts &t = Texts();
+    MessagePopup(t.pcTitle, t.pcRestoreRefused);
 }
 
 void FILE_CALLBACK(int menuBar, int menuItem, void *callbackData, int panel)

@@ -527,6 +527,14 @@ int iFileOperationBusy(void);
 // For the exit: while a save or a load runs, tells the fitter to wait and
 // returns 1; otherwise returns 0 and shows nothing.
 int FileMenuRefusesExit(void);
+// Tells the fitter that the ECU is not connected and that nothing was sent to
+// it, in the current language: the File menu's message, also told for an
+// edit that found no link. Any thread; returns when the message is closed.
+void PagesTellNotConnected(void);
+// Tells the fitter that the ECU refused to restore its defaults (a status
+// other than 0 in its reply), in the current language. Any thread; returns
+// when the message is closed.
+void FileRestoreRefused(void);
 
 // ---- Edits of the settings pages and tables (user-interface thread) ----
 // Each acts on EVENT_VAL_CHANGED alone and queues one EEPROM write per

@@ -40,6 +40,7 @@ constexpr PagesTexts kChinese = {
     "ECU没有确认恢复默认值:ECU中可能已是默认参数,也可能仍是原来的参数,"
      "喷嘴类型的默认表格没有重新写入。请进入各页面查看ECU中的参数,或再次恢复默认值!",
     "该文件名太长:请缩短到%d个字符以内!",
+    "ECU拒绝恢复默认值,喷嘴类型的默认表格没有写入!",
 };
 
 constexpr PagesTexts kEnglish = {
@@ -81,6 +82,8 @@ constexpr PagesTexts kEnglish = {
      "its earlier settings, and the default tables of its injector type were not written "
      "again. Enter the pages to see what it holds, or restore the defaults again.",
     "This name is too long for a file: shorten it to %d characters or fewer.",
+    "The ECU refused to restore its defaults, and the default tables of its injector "
+     "type were not written.",
 };
 
 constexpr PagesTexts kItalian = {
@@ -124,6 +127,8 @@ constexpr PagesTexts kItalian = {
      "iniettore non sono state riscritte. Aprire le pagine per vedere cosa contiene, o "
      "ripristinare di nuovo i valori predefiniti.",
     "Questo nome è troppo lungo per un file: accorciarlo a %d caratteri al massimo.",
+    "La ECU ha rifiutato il ripristino dei valori predefiniti, e le tabelle predefinite "
+     "del suo tipo di iniettore non sono state scritte.",
 };
 
 constexpr PagesTexts kFrench = {
@@ -168,6 +173,8 @@ constexpr PagesTexts kFrench = {
      "d'injecteur n'ont pas été réécrites. Ouvrez les pages pour voir ce qu'elle contient, "
      "ou rétablissez de nouveau les valeurs par défaut.",
     "Ce nom est trop long pour un fichier: raccourcissez-le à %d caractères au plus.",
+    "L'ECU a refusé le rétablissement de ses valeurs par défaut, et les tables par défaut "
+     "de son type d'injecteur n'ont pas été écrites.",
 };
 
 constexpr PagesTexts kTurkish = {
@@ -210,6 +217,8 @@ constexpr PagesTexts kTurkish = {
      "yaz?lmad?. Ne tuttu?unu g?rmek i?in sayfalara girin ya da varsay?lan de?erlere "
      "yeniden d?nün.",
     "Bu ad bir dosya i?in ?ok uzun: en fazla %d karaktere k?salt?n.",
+    "ECU varsay?lan de?erlere d?nü?ü reddetti ve enjekt?r tipinin varsay?lan tablolar? "
+     "yaz?lmad?.",
 };
 
 constexpr PagesTexts kGerman = {
@@ -254,6 +263,8 @@ constexpr PagesTexts kGerman = {
      "ihres Injektortyps wurden nicht neu geschrieben. ?ffnen Sie die Seiten, um zu sehen, "
      "was sie enth?lt, oder laden Sie die Standardwerte erneut.",
     "Dieser Name ist für eine Datei zu lang: kürzen Sie ihn auf h?chstens %d Zeichen.",
+    "Die ECU hat das Laden der Standardwerte abgelehnt, und die Standardtabellen ihres "
+     "Injektortyps wurden nicht geschrieben.",
 };
 
 constexpr PagesTexts kSpanish = {
@@ -297,6 +308,8 @@ constexpr PagesTexts kSpanish = {
      "restablezca de nuevo los valores de fábrica.",
     "Este nombre es demasiado largo para un archivo: acórtelo a %d caracteres como "
      "máximo.",
+    "La ECU rechazó el restablecimiento de sus valores de fábrica, y las tablas por "
+     "defecto de su tipo de inyector no se escribieron.",
 };
 
 constexpr PagesTexts kPortuguese = {
@@ -340,6 +353,8 @@ constexpr PagesTexts kPortuguese = {
      "valores padr?o.",
     "Este nome é demasiado longo para um ficheiro: encurte-o para %d caracteres no "
      "máximo.",
+    "A ECU recusou a restaura??o dos valores padr?o, e as tabelas padr?o do seu tipo de "
+     "injetor n?o foram gravadas.",
 };
 
 constexpr PagesTexts kPolish = {
@@ -382,6 +397,8 @@ constexpr PagesTexts kPolish = {
      "zapisane ponownie. Otwórz strony, aby zobaczy?, co zawiera, lub przywró? ustawienia "
      "domy?lne ponownie.",
     "Ta nazwa jest za d?uga dla pliku: skró? j? do najwy?ej %d znaków.",
+    "ECU odmówi?o przywrócenia ustawie? domy?lnych, a domy?lne tabele jego typu "
+     "wtryskiwacza nie zosta?y zapisane.",
 };
 
 constexpr PagesTexts kCzech = {
@@ -422,6 +439,8 @@ constexpr PagesTexts kCzech = {
      "d?ív?j?í nastavení a v?chozí tabulky jejího typu vst?ikova?e nebyly znovu zapsány. "
      "Otev?ete stránky a podívejte se, co obsahuje, nebo obnovte v?chozí hodnoty znovu.",
     "Tento název je pro soubor p?íli? dlouh?: zkra?te jej nejvíce na %d znak?.",
+    "ECU odmítla obnovení v?chozích hodnot a v?chozí tabulky jejího typu vst?ikova?e "
+     "nebyly zapsány.",
 };
 
 constexpr PagesTexts kCroatian = {
@@ -464,6 +483,8 @@ constexpr PagesTexts kCroatian = {
      "upisane. Otvorite stranice da vidite ?to sadr?i, ili ponovno vratite zadane "
      "vrijednosti.",
     "Ovaj naziv je predug za datoteku: skratite ga na najvi?e %d znakova.",
+    "ECU je odbio vra?anje zadanih vrijednosti, a zadane tablice njegovog tipa "
+     "brizgaljke nisu upisane.",
 };
 
 }  // namespace

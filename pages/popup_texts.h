@@ -52,6 +52,7 @@ struct PagesTexts {
     const char *pcTempTooLow;     // a temperature below what its word holds
     const char *pcRestoreUnconfirmed;  // no reply to the restore of the defaults came
     const char *pcLongName;       // a typed name too long for a file (%d: the characters that fit)
+    const char *pcRestoreRefused; // the ECU refused the restore of its defaults
 };
 
 // The set of a language code: 1-4 and 6-11 their own, every other Chinese.

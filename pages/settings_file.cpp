@@ -180,10 +180,7 @@ constexpr long kSettingsFileMaxBytes = 1L << 20;
 
 int iEcuLinkRuns(void)
 {
-    return stUart.iStatus.load() == 0 && stTreadComTxRxTask.ucRun.load() == 1 &&
-                   stUart.ucLost.load() == 0
-               ? 1
-               : 0;
+    return LinkCanSend();
 }
 
 int iSettingsPagesRequest(void)

@@ -284,6 +284,12 @@ int STUDY_CALLBACK(int panel, int control, int event, void *callbackData, int ev
     GetCtrlAttribute(panel, control, ATTR_ENABLED, &enabled);
     if (!enabled)
         return 0;
+    // With the link gone nothing of the run can reach the ECU: the run ends
+    // here, as when the ECU leaves its exit unanswered.
+    if (iEcuLinkRuns() != 1) {
+        EndUnanswered();
+        return 0;
+    }
     switch (control) {
     case STUDY_TIMER_WRITE: WriteTick(panel, control); break;
     case STUDY_TIMER_EXIT: ExitTick(panel, control); break;

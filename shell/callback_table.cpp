@@ -77,4 +77,5 @@ void ShellRegisterCallbacks(void)
     for (const MenuCallback &c : kMenuCallbacks) UirRegisterMenuCallback(c.pcName, c.pfn);
     PagesRegisterCallbacks();
     UpdateSetExitRoutine(ExitAllCheck);
+    ShellTellOfflineEdits();
 }

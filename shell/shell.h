@@ -36,6 +36,11 @@ void ShellSetSplashSeconds(double seconds);
 // Registers every callback that the resource file binds and that exists in
 // the program. Safe to call again.
 void ShellRegisterCallbacks(void);
+// Installs what tells the fitter of an edit that the link refused for want of
+// a connection: once the callback that made it has returned, the pages show
+// the ECU's last reported values again and the File menu's message says that
+// nothing was sent, once for all the frames of that callback.
+void ShellTellOfflineEdits(void);
 
 // The start-up timer's tick: applies the texts, lays out the Kmain A page,
 // shows the main window and starts the port scan, once per run.

@@ -199,7 +199,7 @@ TEST_F(DecodeInjectorType, TheRestoreFollowUpRereadsTheSensorsAndRewritesTheType
         pty->write(Reply(0x11, Cat(data, Words({21, 300, 35}))));
     });
     TxMarkAsked(CMD_RESTORE_DEFAULTS);
-    Decode(Reply(0x5A, {1}));
+    Decode(Reply(0x5A, {0}));
     ASSERT_TRUE(shelltest::RunUntil(
         [] {
             CtrlCallbackPtr fn = nullptr;

@@ -739,7 +739,8 @@ TEST_F(DecodeReplies, RestoreDefaultsConfirmsAndArmsTheFollowUpOnce)
     GetCtrlAttribute(sensors, iInjDefaultTimerID, ATTR_CALLBACK_FUNCTION_POINTER, &fn);
     EXPECT_EQ(fn, INJ_DEFAULT_CALLBACK);
 
-    // Another status: no message, no tab change, the follow-up still armed.
+    // Another status: the ECU refused; the fitter is told, the tab stays and
+    // no default table follows.
     InjTimerPark(sensors, iInjDefaultTimerID);
     EasyTab_SetAttribute(iMainPl, iTabCtrl, EASYTAB_ATTR_ACTIVE_PANEL, Page(12));
     shelltest::ClearPopups();
@@ -748,8 +749,10 @@ TEST_F(DecodeReplies, RestoreDefaultsConfirmsAndArmsTheFollowUpOnce)
     Feed(Reply(0x5A, {1}));
     EasyTab_GetAttribute(iMainPl, iTabCtrl, EASYTAB_ATTR_ACTIVE_PANEL, &active);
     EXPECT_EQ(active, Page(12));
-    EXPECT_TRUE(shelltest::Popups().empty());
-    EXPECT_EQ(Attr(sensors, iInjDefaultTimerID, ATTR_ENABLED), 1);
+    ASSERT_EQ(shelltest::Popups().size(), 1u);
+    EXPECT_EQ(shelltest::Popups()[0].title, "系统信息");
+    EXPECT_EQ(shelltest::Popups()[0].message, "ECU拒绝恢复默认值,喷嘴类型的默认表格没有写入!");
+    EXPECT_EQ(Attr(sensors, iInjDefaultTimerID, ATTR_ENABLED), 0);
     InjTimerPark(sensors, iInjDefaultTimerID);
     SetCtrlAttribute(sensors, iInjDefaultTimerID, ATTR_CALLBACK_FUNCTION_POINTER,
                      INJ_DEFAULT_CALLBACK_VOID);
@@ -760,6 +763,7 @@ TEST_F(DecodeReplies, RestoreDefaultsConfirmsAndArmsTheFollowUpOnce)
 // on a request that is outstanding, and only once.
 TEST_F(DecodeReplies, RestoreAndLearningStartActOnlyWhenAskedFor)
 {
+    const LinkStandIn link;
     const int sensors = Page(SENSORS);
     const int adaptive = Page(14);
     ResetTextBox(adaptive, STUDY_TEXTBOX, "");

@@ -87,6 +87,7 @@ protected:
 
 TEST_F(DecodeStudy, StartQueuesTheNeutralKbTableAndStartsPolling)
 {
+    const LinkStandIn link;
     Start(0);
     const Bytes want = {0xF0, 0x0E, 0x6C, 0x05, 0x50, 0xF0, 0xE8, 0x03, 0xE8, 0x03, 0xE8, 0x03,
                         0xE8, 0x03, 0xE8, 0x03, 0x46, 0xF0, 0x0E, 0x6C, 0x05, 0x5A, 0xF0, 0x10,
@@ -324,7 +325,7 @@ TEST_F(DecodeStudy, LearnedTableTakesTheBodyOfTheTypeAndFuelAndCutsTheScale)
                      Row(0)),
                  Row(0)));
         EXPECT_EQ(stStudy.iStudyK.load(), static_cast<int>(r.kAfter));
-        EXPECT_EQ(Num(Page(ADAPTIVE), STUDY_K), r.k) << "the read-out keeps the reply's K";
+        EXPECT_EQ(Num(Page(ADAPTIVE), STUDY_K), r.kAfter) << "the read-out shows the K written";
         EXPECT_EQ(Num(Page(ADAPTIVE), STUDY_COLUMN), r.column);
         EXPECT_EQ(Num(Page(ADAPTIVE), STUDY_ROW), r.row);
         for (int k = 0; k < 72; ++k)

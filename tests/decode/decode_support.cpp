@@ -135,6 +135,18 @@ Bytes TxPending()
     return b;
 }
 
+LinkStandIn::LinkStandIn()
+{
+    stUart.iStatus.store(0);
+    stTreadComTxRxTask.ucRun.store(1);
+}
+
+LinkStandIn::~LinkStandIn()
+{
+    stUart.iStatus.store(-1);
+    stTreadComTxRxTask.ucRun.store(0);
+}
+
 int Page(int index)
 {
     return iDisplayPl[index];

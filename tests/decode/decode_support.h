@@ -42,6 +42,16 @@ Bytes LayoutShort(const Bytes &frame);
 
 // Bytes waiting in the transmit ring, oldest first.
 Bytes TxPending();
+// While one lives, the ECU's port counts open and the link thread's run flag
+// is up, with no thread: the test feeds the decoder as a running link does,
+// so that what a reply case writes to the ECU is queued.
+class LinkStandIn {
+public:
+    LinkStandIn();
+    ~LinkStandIn();
+    LinkStandIn(const LinkStandIn &) = delete;
+    LinkStandIn &operator=(const LinkStandIn &) = delete;
+};
 
 // Page handles by iDisplayPl index.
 int Page(int index);

@@ -1,5 +1,6 @@
 // The poll scheduler, the page handshake, the status line and the watchdog,
 // with the link running against the fake ECU and the window in the model.
+#include "tests/link/link_state.h"
 #include "tests/link/link_support.h"
 
 #include "common/common.h"
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -314,6 +316,7 @@ TEST_F(Poll, StatusLineCarriesTheActivePagesLabelInTheLanguage)
 
 TEST_F(Poll, RefusedWriteIsReportedOnTheStatusLineButARefusedPollIsNot)
 {
+    linktest::StandInForTheLink();
     ResetTextBox(iMainPl, MAIN_STATUS_BOX, "before");
     int words[72] = {};
     NormPushTxBuf();
@@ -346,6 +349,8 @@ TEST_F(Poll, WritesDroppedAtAReopenAreToldOnTheStatusLine)
             WriteCharToTxBuf(b);
         NormPopTxBuf();
     };
+    // Queued while a link runs that has not sent them yet.
+    linktest::StandInForTheLink();
     queue(true);
     ResetTextBox(iMainPl, MAIN_STATUS_BOX, "before");
     ASSERT_EQ(InitECUCom(kCom), 0);
@@ -362,10 +367,19 @@ TEST_F(Poll, WritesDroppedAtAReopenAreToldOnTheStatusLine)
 
 // The adapter is unplugged under a running link: the link ends as lost, says
 // so on the status line with the EEPROM writes that did not go, and keeps
-// saying it (no poll tick or watchdog writes over it) until it is stopped.
+// saying it (no poll tick or watchdog writes over it) until it is stopped; a
+// write made afterwards is refused at once and told.
 TEST_F(Poll, APortThatHangsUpEndsTheLinkAsLost)
 {
+    static std::atomic<int> told{0};
+    told.store(0);
+    LinkSetOfflineHandler([] { told.fetch_add(1); });
     StartLink();
+    // The link is held, as a port scan holds it, while the writes wait in
+    // the ring; the port vanishes before it goes on.
+    ucComTxRxTask_Wait.store(1);
+    ASSERT_TRUE(linktest::WaitUntil([](void *) { return ucComTxRxTask_Wait.load() == 2; },
+                                    nullptr, 5));
     NormPushTxBuf();
     WriteEEPROMOne(0xF034, 1);
     WriteEEPROMOne(0xF2A6, 500);
@@ -373,8 +387,10 @@ TEST_F(Poll, APortThatHangsUpEndsTheLinkAsLost)
     WriteCharToTxBuf(0x01);
     WriteCharToTxBuf(0x01);
     WriteCharToTxBuf(0xF2);
-    ecu.stop();  // the port vanishes while the guard holds the writes back
     NormPopTxBuf();
+    ecu.stop();
+    ucComTxRxTask_Wait.store(0);
+    LinkWake();
     const std::string lost = "Connection to the ECU on COM" + std::to_string(kCom) + " lost!";
     WaitStatus(lost + " 2 queued setting changes were not sent to the ECU!");
     EXPECT_EQ(stUart.ucLost.load(), 1);
@@ -389,11 +405,15 @@ TEST_F(Poll, APortThatHangsUpEndsTheLinkAsLost)
     EXPECT_EQ(ucTabAutoCheck.load(), 0);
     EXPECT_EQ(TxBufWaitEmpty(), 1);
 
-    // A write made afterwards is not sent either, and is told.
+    // A write made afterwards never enters the ring: it is refused and told.
+    const unsigned refused = stUart.uiTxRefused.load();
     NormPushTxBuf();
     WriteEEPROMOne(0xF004, 3);
     NormPopTxBuf();
-    WaitStatus(lost + " 3 queued setting changes were not sent to the ECU!");
+    EXPECT_EQ(stUart.uiTxRefused.load(), refused + 1);
+    EXPECT_EQ(told.load(), 1);
+    EXPECT_EQ(stUart.ucTxRd.load(), stUart.ucTxWr.load());
+    WaitStatus(lost + " 2 queued setting changes were not sent to the ECU!");
 
     CloseECUCom();
     EXPECT_EQ(stTreadComTxRxTask.ucRun.load(), 255);
@@ -421,6 +441,7 @@ TEST_F(Poll, ChangeOverSwitchSendsItsWordForTheTwoGestures)
         {EVENT_RIGHT_CLICK, {}},
         {EVENT_COMMIT, {}},
     };
+    linktest::StandInForTheLink();
     for (const Case &c : cases) {
         SCOPED_TRACE(c.event);
         EXPECT_EQ(SWITCH_CALLBACK(iDisplayPl[0], 14, c.event, nullptr, 0, 0), 0);

@@ -40,6 +40,13 @@ void ResetLinkState()
     if (timer > 0)
         DiscardAsyncTimer(timer);
     ResumeAsyncTimerCallbacks();
+    LinkSetOfflineHandler(nullptr);
+}
+
+void StandInForTheLink()
+{
+    stUart.iStatus.store(0);
+    stTreadComTxRxTask.ucRun.store(1);
 }
 
 }  // namespace linktest

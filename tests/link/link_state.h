@@ -7,5 +7,9 @@ namespace linktest {
 // Port closed, rings and parser empty, no thread, no scan, no poll timer,
 // timer callbacks resumed. Call with no link or scan thread running.
 void ResetLinkState();
+// The port counted open and the link thread's run flag up, with no thread: a
+// test that takes the ring itself stands in for a running link, so that the
+// writers queue what changes the ECU. ResetLinkState ends it.
+void StandInForTheLink();
 
 }  // namespace linktest

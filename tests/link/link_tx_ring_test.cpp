@@ -1,5 +1,6 @@
 // The frame writers' bytes, and the transmit ring with its guard. No link
 // thread runs here: the test reads the ring as the link thread would.
+#include "tests/link/link_state.h"
 #include "tests/link/link_support.h"
 
 #include "link/link.h"
@@ -31,7 +32,11 @@ Bytes TakeRing()
 
 class TxRing : public ::testing::Test {
 protected:
-    void SetUp() override { linktest::ResetLink(); }
+    void SetUp() override
+    {
+        linktest::ResetLink();
+        linktest::StandInForTheLink();
+    }
     void TearDown() override { linktest::ResetLink(); }
 };
 
@@ -74,6 +79,49 @@ TEST_F(TxRing, WritersProduceTheFrameBytes)
         c.write();
         NormPopTxBuf();
         EXPECT_EQ(TakeRing(), c.expected);
+    }
+}
+
+// With no link to send them, the frames that change the ECU are not queued
+// to be dropped later: a batch that holds one is refused whole at its
+// release and told once. Reads and the poll's requests are queued as ever.
+TEST_F(TxRing, WithNoLinkABatchThatChangesTheEcuIsRefusedAndTold)
+{
+    static std::atomic<int> told{0};
+    told.store(0);
+    LinkSetOfflineHandler([] { told.fetch_add(1); });
+    const Bytes word = {0xF0, 0x05, 0x6A, 0x04, 0xF0, 0x01, 0x00, 0x54};
+    const Bytes clearFaults = linktest::ShortRequest(CMD_CLEAR_FAULTS);
+    const Bytes readFaults = linktest::ShortRequest(CMD_READ_FAULTS);
+    const struct {
+        const char *name;
+        bool poll;
+        std::vector<Bytes> frames;
+        bool refused;
+    } cases[] = {
+        {"an EEPROM write", false, {word}, true},
+        {"a fault clear", false, {clearFaults}, true},
+        {"a read with a write", false, {readFaults, word}, true},
+        {"a read", false, {readFaults}, false},
+        {"the poll's request", true, {linktest::ShortRequest(CMD_READ_LIVE_DATA)}, false},
+    };
+    stTreadComTxRxTask.ucRun.store(0);  // Off line: the link thread stopped
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const int toldBefore = told.load();
+        const unsigned refusedBefore = stUart.uiTxRefused.load();
+        c.poll ? StaticAPushTxBuf() : NormPushTxBuf();
+        Bytes all;
+        for (const Bytes &f : c.frames) {
+            for (uint8_t b : f)
+                WriteCharToTxBuf(b);
+            all.insert(all.end(), f.begin(), f.end());
+        }
+        c.poll ? StaticAPopTxBuf() : NormPopTxBuf();
+        EXPECT_EQ(TakeRing(), c.refused ? Bytes{} : all);
+        EXPECT_EQ(told.load() - toldBefore, c.refused ? 1 : 0);
+        EXPECT_EQ(stUart.uiTxRefused.load() - refusedBefore, c.refused ? c.frames.size() : 0u);
+        EXPECT_EQ(stUart.ucTxLock.load(), 0);
     }
 }
 

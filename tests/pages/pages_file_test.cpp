@@ -251,7 +251,7 @@ TEST(PagesTexts, EveryLanguageHasEveryTextAndGbkHoldsIt)
             t.pcScreenTitle, t.pcScreenPrompt, t.pcScreenBmp, t.pcScreenJpg, t.pcScreenCancel,
             t.pcSaveNoReply, t.pcNotConnected, t.pcBadName, t.pcOverwrite, t.pcFileUnreadable,
             t.pcFileInvalid, t.pcPartialLoad, t.pcPictureFailed, t.pcPrintFailed, t.pcExitBusy,
-            t.pcTempTooLow, t.pcRestoreUnconfirmed, t.pcLongName};
+            t.pcTempTooLow, t.pcRestoreUnconfirmed, t.pcLongName, t.pcRestoreRefused};
         for (const char *text : texts) {
             ASSERT_NE(text, nullptr);
             EXPECT_GT(std::strlen(text), 0u);

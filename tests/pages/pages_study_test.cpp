@@ -1,6 +1,6 @@
 // Self-learning runs against the fake ECU: a whole run with its learned-value
-// write, a run whose ECU falls silent after the learning, an exit inside the
-// writing window, and the small buttons of the page.
+// write, a run whose ECU falls silent after the learning, a run whose link is
+// lost, an exit inside the writing window, and the small buttons of the page.
 #include "tests/pages/pages_support.h"
 
 #include "common/page_ids.h"
@@ -158,6 +158,28 @@ TEST_F(StudyRun, AnEcuSilentAfterTheLearningLeavesThePageIdle)
     EXPECT_EQ(menuDimmed, 0);
     EXPECT_NE(shelltest::CtrlText(iMainPl, MAIN_STATUS_BOX).find("did not answer"),
               std::string::npos);
+}
+
+TEST_F(StudyRun, ALinkLostDuringARunEndsItAndGivesTheWindowBack)
+{
+    Start();
+    // Step 1 waits for Ready; then the ECU's adapter is unplugged.
+    ASSERT_TRUE(RunUntil([&] { return Attr(STUDY_BTN_READY, ATTR_DIMMED) == 0; }, 20));
+    ClearShown();
+    ASSERT_TRUE(ecu_.unplug(600));
+    ASSERT_TRUE(RunUntil([&] { return Idle(); }, 20));
+    EXPECT_EQ(Attr(STUDY_NOW_STEP, ATTR_CTRL_VAL), 0);
+    int menuDimmed = -1;
+    GetMenuBarAttribute(iMainMenuBar, 0, ATTR_DIMMED, &menuDimmed);
+    EXPECT_EQ(menuDimmed, 0);
+    // The message of an exit the ECU leaves unanswered, then the neutral K-B.
+    std::vector<std::string> messages;
+    for (const Shown &m : ShownPopups())
+        messages.push_back(m.message);
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0], "The ECU did not answer the end of the self-learning. The run is closed "
+                           "here; check the connection.");
+    EXPECT_NE(messages[1].find("neutral"), std::string::npos);
 }
 
 TEST_F(StudyRun, ExitInsideTheWritingWindowWritesNoLearnedValues)

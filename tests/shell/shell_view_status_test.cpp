@@ -131,4 +131,37 @@ TEST_F(ShellViewStatus, TheHighlightFollowsThePagesOnceTheEcusPortIsLost)
     }
 }
 
+// What a working link shows for the active page once its answer came.
+std::string AnsweredLine()
+{
+    int page = 0;
+    char label[64] = "";
+    EasyTab_GetAttribute(iMainPl, iTabCtrl, EASYTAB_ATTR_ACTIVE_PANEL, &page);
+    EasyTab_GetTabAttribute(iMainPl, iTabCtrl, page, EASYTAB_ATTR_LABEL_TEXT, label);
+    return std::string("请求 [") + label + "] 界面信息成功！";
+}
+
+// The ECU's adapter is unplugged and plugged in again, and the fitter picks
+// its port in the Communication menu: the working link's line replaces the
+// lost one.
+TEST_F(ShellViewStatus, APortPickedAgainAfterItsLossShowsTheWorkingLink)
+{
+    ASSERT_NO_FATAL_FAILURE(StartAgainstTheEcu());
+    ASSERT_TRUE(RunUntil([] { return CtrlText(iMainPl, MAIN_STATUS_BOX) == AnsweredLine(); }, 20));
+
+    ASSERT_TRUE(ecu.unplug(0.5));
+    ASSERT_TRUE(RunUntil([] { return stUart.ucLost.load() == 1; }, 20));
+    const std::string lost = CtrlText(iMainPl, MAIN_STATUS_BOX);
+    ASSERT_NE(lost.find("COM1"), std::string::npos) << lost;
+    ASSERT_TRUE(RunUntil([&] { return ecu.plugged(); }, 20));
+
+    const uint64_t before = ecu.liveReplies();
+    ASSERT_EQ(UiInputPickMenuItem(iMainMenuBar, MENU_COM1), 0);
+    ASSERT_TRUE(RunUntil([&] { return ecu.liveReplies() > before; }, 20)) << "values resume";
+    EXPECT_TRUE(RunUntil([] {
+        const std::string line = CtrlText(iMainPl, MAIN_STATUS_BOX);
+        return line == AnsweredLine() && Shown() == QString::fromStdString(line);
+    }, 20)) << "the box keeps " << Shown().toStdString();
+}
+
 }  // namespace
