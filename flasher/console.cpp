@@ -2,6 +2,7 @@
 // pauses of the programming sequence.
 #include "flasher/flasher.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cstdarg>
 #include <cstring>
@@ -16,14 +17,24 @@ static void SleepMs(int ms)
 
 FlasherTiming stFlasherTiming = {kDefaultReplyMarginMs, SleepMs};
 
+static int iConsoleErrno = 0;
+
 // Each print is flushed: the dots are the fitter's progress display.
 void ConsolePrint(const char *format, ...)
 {
     va_list args;
     va_start(args, format);
-    vfprintf(pFlasherConsole, format, args);
+    const bool written = vfprintf(pFlasherConsole, format, args) >= 0;
     va_end(args);
-    fflush(pFlasherConsole);
+    if ((fflush(pFlasherConsole) != 0 || !written) && iConsoleErrno == 0)
+        iConsoleErrno = errno != 0 ? errno : EIO;
+}
+
+int ConsoleWriteError(void)
+{
+    const int error = iConsoleErrno;
+    iConsoleErrno = 0;
+    return error;
 }
 
 int FailureReport(const char *format, ...)

@@ -42,6 +42,9 @@ constexpr int kTervaneFailed = 1;  // a failure report ended the run
 constexpr int kTervaneUsage = 2;   // the command line was not usable
 
 void ConsolePrint(const char *format, ...) __attribute__((format(printf, 1, 2)));
+// The errno of the first console write that failed since the last call (a
+// full disk, a file past `ulimit -f`), 0 when none did; starts afresh.
+int ConsoleWriteError(void);
 // Prints "\nFailed: <text>\n" naming the check that failed; returns kFlasherFailed.
 int FailureReport(const char *format, ...) __attribute__((format(printf, 1, 2)));
 

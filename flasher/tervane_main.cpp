@@ -3,6 +3,8 @@
 #include "flasher/flasher.h"
 
 #include <cctype>
+#include <csignal>
+#include <cstring>
 #include <memory>
 #include <sys/stat.h>
 
@@ -52,6 +54,17 @@ int Usage(const char *format, char option, const char *argument = "")
     return kTervaneUsage;
 }
 
+// A dump is its output: one that could not be written whole is a failure,
+// told on standard error, as the console is what failed.
+bool DumpWritten()
+{
+    const int error = ConsoleWriteError();
+    if (error == 0)
+        return true;
+    fprintf(stderr, "\nFailed: the dump could not be written: %s\n", strerror(error));
+    return false;
+}
+
 constexpr const char *kLongAddress = "\n-%c address must be 0x and six hex digits: %s\n";
 
 } // namespace
@@ -59,6 +72,9 @@ constexpr const char *kLongAddress = "\n-%c address must be 0x and six hex digit
 int TervaneMain(int argc, char *argv[])
 {
     (void)argc;
+    // A console redirected into a file past `ulimit -f` must not end the
+    // programming half way: its writes fail (EFBIG) and the run goes on.
+    signal(SIGXFSZ, SIG_IGN);
     OptionParser ProgCommand(argv, "i:b:p:e:");
     const char *pInterfaceName = nullptr;
     const char *pBaudRate = "115200";
@@ -131,10 +147,14 @@ int TervaneMain(int argc, char *argv[])
     const int family = ReadDeviceId(&ComDev);
     if (family < 0)
         return kTervaneFailed;
-    if (pReadPMAddress)
-        return ReadPM(&ComDev, pReadPMAddress, family) < 0 ? kTervaneFailed : kTervaneOk;
-    if (pReadEEAddress)
-        return ReadEE(&ComDev, pReadEEAddress, family) < 0 ? kTervaneFailed : kTervaneOk;
+    if (pReadPMAddress || pReadEEAddress) {
+        ConsoleWriteError();
+        const int read = pReadPMAddress ? ReadPM(&ComDev, pReadPMAddress, family)
+                                        : ReadEE(&ComDev, pReadEEAddress, family);
+        if (read < 0)
+            return kTervaneFailed;
+        return DumpWritten() ? kTervaneOk : kTervaneFailed;
+    }
     if (hexFile) {
         if (WriteHexFile(&ComDev, hexFile.get(), family) < 0)
             return kTervaneFailed;

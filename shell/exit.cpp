@@ -1,5 +1,7 @@
 // The orderly exit and the three ways the fitter or the system asks for it.
 #include <atomic>
+#include <cstring>
+#include <string>
 
 #include "common/page_ids.h"
 #include "link/link.h"
@@ -69,6 +71,63 @@ void DiscardIfLoaded(int *handle)
 void SwitchOff(int panel, int control)
 {
     if (panel != -1) SetCtrlAttribute(panel, control, ATTR_ENABLED, 0);
+}
+
+// How often an end that the system asked for looks whether it may go on.
+constexpr double kEndWatchSeconds = 0.1;
+
+// A settings save or load, or a firmware download, that an exit must not cut.
+bool WorkHoldsExit(void)
+{
+    return iFileOperationBusy() != 0 || UpdateDownloadRunning() != 0;
+}
+
+// Adds the line that the program ends once that work is over to what the
+// status box shows, unless it shows it already (the link rewrites the box).
+void TellEndAfterWork(void)
+{
+    const char *line = pcShellMessage(SHELL_MSG_EXIT_AFTER_WORK, ucLanguage.load());
+    char shown[4096] = "";
+    const int got = GetCtrlVal(iMainPl, MAIN_STATUS_BOX, shown);
+    if (got < 0 && got != kUiErrTruncated) return;
+    if (std::strstr(shown, line) != nullptr) return;
+    const std::string text = shown[0] == '\0' ? std::string(line) : std::string(shown) + "\n" + line;
+    ResetTextBox(iMainPl, MAIN_STATUS_BOX, text.c_str());
+}
+
+// The watch of an end that the system asked for: once no work holds it
+// off and no pass runs (a question the fitter had open is gone by then),
+// the exit runs as if confirmed.
+int EndWatchTick(int panel, int control, int event, void *, int, int)
+{
+    if (event != EVENT_TIMER_TICK) return 0;
+    if (WorkHoldsExit()) {
+        TellEndAfterWork();
+        return 0;
+    }
+    if (ucExitBusy.load() != 0) return 0;
+    DiscardCtrl(panel, control);
+    ExitAllCheck(1);
+    return 0;
+}
+
+// The system asks the program to end and nobody may be there to answer: no
+// question, and no pop-up waits for an answer any more. The exit runs now,
+// or as soon as the work that holds it off is over.
+void EndWithoutAsking(void)
+{
+    UiEndInteraction();
+    if (!WorkHoldsExit() && ucExitBusy.load() == 0) {
+        ExitAllCheck(1);
+        return;
+    }
+    if (iMainPl == -1) return;
+    if (WorkHoldsExit()) TellEndAfterWork();
+    const int timer = NewCtrl(iMainPl, CTRL_TIMER, "", 0, 0);
+    if (timer < 0) return;
+    SetCtrlAttribute(iMainPl, timer, ATTR_CALLBACK_FUNCTION_POINTER, EndWatchTick);
+    SetCtrlAttribute(iMainPl, timer, ATTR_INTERVAL, kEndWatchSeconds);
+    SetCtrlAttribute(iMainPl, timer, ATTR_ENABLED, 1);
 }
 
 }  // namespace
@@ -172,8 +231,12 @@ void EXIT_CALLBACK(int, int, void *, int)
     ExitAllCheck(0);
 }
 
-int MainCallBack(int, int, int event, void *, int, int)
+int MainCallBack(int, int, int event, void *, int eventData1, int)
 {
-    if (event == EVENT_END_TASK) ExitAllCheck(0);
+    if (event != EVENT_END_TASK) return 0;
+    if (eventData1 == END_TASK_NO_ASKING)
+        EndWithoutAsking();
+    else
+        ExitAllCheck(0);
     return 0;
 }

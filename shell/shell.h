@@ -68,6 +68,11 @@ void ExitAllCheck(unsigned char force);
 int ExitAllCheckBusy(void);
 int MAINPL_CALLBACK(int panel, int event, void *callbackData, int eventData1, int eventData2);
 void EXIT_CALLBACK(int menuBar, int menuItem, void *callbackData, int panel);
+// The system's end of task: with END_TASK_NO_ASKING (a signal, a session end
+// that allows no interaction) the exit runs without the question and no
+// pop-up waits for an answer any more; a settings save or load or a firmware
+// download under way holds it off until it is over, which the status box
+// tells. Otherwise the exit asks, as the window's close does.
 int MainCallBack(int handle, int control, int event, void *callbackData, int eventData1,
                  int eventData2);
 

@@ -125,6 +125,29 @@ constexpr MessageTexts kMessages[SHELL_MSG_COUNT] = {
       "Dla tego narz?dzia nie ustawiono programu (Zorv-IV.ini, [tools]).",
       "Pro tento nástroj není nastaven ?ádn? program (Zorv-IV.ini, [tools]).",
       "Za ovaj alat nije postavljen program (Zorv-IV.ini, [tools])."}},
+    {{"系统要求结束程序:正在进行的参数保存、读取或固件下载结束后,程序将立即退出。",
+      "The system has asked the program to end: it closes as soon as the settings save or "
+      "load or the firmware download under way has finished.",
+      "Il sistema ha chiesto di chiudere il programma: si chiuderà appena terminato il "
+      "salvataggio o il caricamento dei parametri o il download del firmware in corso.",
+      "Le système a demandé la fermeture du programme : il se fermera dès que "
+      "l'enregistrement ou le chargement des paramètres ou le téléchargement du firmware "
+      "en cours sera terminé.",
+      "Sistem program?n kapanmas?n? istedi: süren parametre kaydetme veya yükleme ya da "
+      "yaz?l?m indirme biter bitmez program kapanacak.",
+      "Das System hat das Beenden des Programms verlangt: es wird beendet, sobald das "
+      "laufende Speichern oder Laden der Parameter oder Herunterladen der Firmware "
+      "abgeschlossen ist.",
+      "El sistema ha pedido cerrar el programa: se cerrará en cuanto termine el guardado o "
+      "la carga de parámetros o la descarga del firmware en curso.",
+      "O sistema pediu o encerramento do programa: ele será fechado assim que terminar a "
+      "grava??o ou o carregamento dos par?metros ou a transferência do firmware em curso.",
+      "System za??da? zamkni?cia programu: zostanie on zamkni?ty, gdy tylko zakończy si? "
+      "trwaj?ce zapisywanie lub wczytywanie parametrów albo pobieranie oprogramowania.",
+      "Systém po?ádal o ukon?ení programu: program se ukon?í, jakmile skon?í probíhající "
+      "ukládání nebo na?ítání parametr? ?i stahování firmwaru.",
+      "Sustav je zatra?io zatvaranje programa: program ?e se zatvoriti ?im zavr?i "
+      "spremanje ili u?itavanje parametara ili preuzimanje firmvera koje je u tijeku."}},
 };
 
 }  // namespace

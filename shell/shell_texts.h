@@ -29,13 +29,16 @@ struct ShellAboutTexts {
 extern const ShellAboutTexts stAboutChinese;
 extern const ShellAboutTexts stAboutEnglish;
 
-// Messages when the manual, a web page or a Tools program cannot be opened:
-// "%s" stands for the file, address or program. One text per language.
+// Messages when the manual, a web page or a Tools program cannot be opened
+// ("%s" stands for the file, address or program), and the status line of an
+// end that the system asked for while a settings save or load or a firmware
+// download holds it off. One text per language.
 enum ShellMessage {
     SHELL_MSG_NO_MANUAL,
     SHELL_MSG_NO_WEB_PAGE,
     SHELL_MSG_NO_PROGRAM,
     SHELL_MSG_NO_PROGRAM_SET,
+    SHELL_MSG_EXIT_AFTER_WORK,
     SHELL_MSG_COUNT
 };
 const char *pcShellMessage(ShellMessage message, unsigned char language);

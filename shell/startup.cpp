@@ -244,6 +244,9 @@ int ZorvMain(int argc, char **argv, ZorvViewStarter startView)
 
 int ShellStartUp(int argc, char **argv, ZorvViewStarter startView)
 {
+    // A recording or a settings file past `ulimit -f` fails and is told,
+    // rather than ending the program with everything unsaved.
+    IgnoreFileSizeSignal();
     // Start values that the replies compare against (0xFF: no interval and
     // no temperature shown yet).
     DecodeInitMirror();

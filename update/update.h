@@ -68,6 +68,9 @@ int MPL_CALLBACK_New(int panel, int event, void *callbackData, int eventData1, i
 // 1, after telling the fitter, while a download runs: the program must not
 // close under Tervane, which would leave the ECU half written. 0 otherwise.
 int UpdateRefusesExit(void);
+// 1 while a download runs (from the Download button until its outcome has
+// been told), 0 otherwise; tells nothing.
+int UpdateDownloadRunning(void);
 
 // The orderly exit that MPL_CALLBACK_New runs before the new start (the
 // shell's ExitAllCheck); the shell sets it when it registers the callbacks.

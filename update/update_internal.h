@@ -9,7 +9,6 @@ void UpdateShowSteps(int panel, const UpdateTexts &t);
 // The download of the Download button (user-interface thread). While it
 // runs, UpdateDownloadRunning is 1 and a second call returns at once.
 void UpdateDownload(int panel);
-int UpdateDownloadRunning(void);
 
 // The COM number a port text names: one or two decimal digits giving 1..99;
 // 0 for every other text.

@@ -1,6 +1,8 @@
-// The system asking the program to end: SIGINT, SIGTERM and the desktop
-// session's end become the model's end-of-task input, which the main
-// callback answers on the user-interface thread.
+// The system asking the program to end: SIGINT, SIGTERM, SIGHUP and the
+// desktop session's end become the model's end-of-task input, which the main
+// callback answers on the user-interface thread. A signal allows no
+// question (nobody may be there to answer it); a session end allows one when
+// the session manager grants interaction.
 #include <QGuiApplication>
 #include <QSocketNotifier>
 #ifndef QT_NO_SESSIONMANAGER
@@ -20,21 +22,23 @@ namespace qtview {
 
 namespace {
 
+constexpr int kEndSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
 int wakeFds[2] = {-1, -1};
 QSocketNotifier *notifier = nullptr;
-struct sigaction oldInt, oldTerm;
+struct sigaction oldActions[sizeof kEndSignals / sizeof kEndSignals[0]];
 bool installed = false;
 QMetaObject::Connection sessionEnd;
 
-// 1 from a signal until the Qt thread has taken it.
-std::atomic<int> signalPending{0};
+// Signals received since the handlers were installed.
+std::atomic<int> signalsSeen{0};
 
-// Signal handler: writes one byte into the pipe. A second signal while the
-// first is still untaken means the loop does not run: the signal then takes
-// its default action, so that a stuck program can still be ended.
+// Signal handler: the first signal writes one byte into the pipe. Any
+// further one takes its default action at once, so that a program whose end
+// waits (or that no longer serves its loop) can still be ended.
 void OnSignal(int sig)
 {
-    if (signalPending.exchange(1) != 0) {
+    if (signalsSeen.fetch_add(1) != 0) {
         signal(sig, SIG_DFL);
         raise(sig);
         return;
@@ -47,9 +51,9 @@ void OnSignal(int sig)
 }
 
 // With no main callback the model refuses the input: the loop ends instead.
-void EndTask()
+void EndTask(int how)
 {
-    if (UiInputEndTask() < 0) QuitUserInterface(0);
+    if (UiInputEndTask(how) < 0) QuitUserInterface(0);
 }
 
 }  // namespace
@@ -67,24 +71,28 @@ void InstallEndTask()
             char buf[64];
             bool any = false;
             while (read(wakeFds[0], buf, sizeof buf) > 0) any = true;
-            signalPending.store(0);
-            if (any && installed) EndTask();
+            if (any && installed) EndTask(END_TASK_NO_ASKING);
         });
     }
     char stale[64];
     while (read(wakeFds[0], stale, sizeof stale) > 0) {
     }
-    signalPending.store(0);
+    signalsSeen.store(0);
     struct sigaction sa {};
     sa.sa_handler = OnSignal;
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = SA_RESTART;
-    sigaction(SIGINT, &sa, &oldInt);
-    sigaction(SIGTERM, &sa, &oldTerm);
+    for (size_t i = 0; i < sizeof kEndSignals / sizeof kEndSignals[0]; ++i)
+        sigaction(kEndSignals[i], &sa, &oldActions[i]);
 #ifndef QT_NO_SESSIONMANAGER
     if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
         sessionEnd = QObject::connect(app, &QGuiApplication::commitDataRequest, app,
-                                      [](QSessionManager &) { EndTask(); });
+                                      [](QSessionManager &manager) {
+                                          // The question comes later, from the loop.
+                                          const bool mayAsk = manager.allowsInteraction();
+                                          if (mayAsk) manager.release();
+                                          EndTask(mayAsk ? END_TASK_MAY_ASK : END_TASK_NO_ASKING);
+                                      });
 #endif
     installed = true;
 }
@@ -92,8 +100,8 @@ void InstallEndTask()
 void RemoveEndTask()
 {
     if (!installed) return;
-    sigaction(SIGINT, &oldInt, nullptr);
-    sigaction(SIGTERM, &oldTerm, nullptr);
+    for (size_t i = 0; i < sizeof kEndSignals / sizeof kEndSignals[0]; ++i)
+        sigaction(kEndSignals[i], &oldActions[i], nullptr);
     QObject::disconnect(sessionEnd);
     installed = false;
 }

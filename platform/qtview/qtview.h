@@ -11,9 +11,12 @@
 //   other threads only post to it.
 // - Model changes made on any thread reach the screen within one frame and
 //   never block the thread that made them.
-// - SIGINT and SIGTERM, and the desktop session ending, become the model's
-//   end-of-task input (the main callback's EVENT_END_TASK); with no main
-//   callback installed they end the event loop.
+// - SIGINT, SIGTERM and SIGHUP, and the desktop session ending, become the
+//   model's end-of-task input (the main callback's EVENT_END_TASK): a signal
+//   and a session end that allows no interaction with END_TASK_NO_ASKING, a
+//   session end that allows it with END_TASK_MAY_ASK. With no main callback
+//   installed they end the event loop. A second signal takes its default
+//   action at once.
 //
 // Errors: negative UiStatus codes; nothing here throws.
 #pragma once

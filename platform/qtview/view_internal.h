@@ -326,7 +326,7 @@ int PresentPopup(const UiPopupRequest *request, UiPopupReply *reply);
 int SavePanelPicture(int panel, int scope, Rect area, int maxWidth, int maxHeight,
                      const char *fileName);
 int PrintPanelView(int panel, const char *fileName, int scope, int area, int interactive);
-// SIGINT, SIGTERM and the session's end become UiInputEndTask.
+// SIGINT, SIGTERM, SIGHUP and the session's end become UiInputEndTask.
 void InstallEndTask();
 void RemoveEndTask();
 

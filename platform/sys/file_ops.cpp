@@ -3,6 +3,7 @@
 #include "platform/sys/sys.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -73,4 +74,9 @@ int DeleteFile(const char *fileName)
     if (S_ISDIR(st.st_mode)) return kSysErrNotRegular;
     if (unlink(fileName) != 0) return SysStatusFromErrno(errno);
     return kSysOk;
+}
+
+void IgnoreFileSizeSignal(void)
+{
+    std::signal(SIGXFSZ, SIG_IGN);
 }

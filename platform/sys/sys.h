@@ -185,6 +185,11 @@ int CopyFile(const char *source, const char *target);
 int RenameFile(const char *oldName, const char *newName);
 // Deletes a file; a missing file is kSysErrNotFound, a folder kSysErrNotRegular.
 int DeleteFile(const char *fileName);
+// Makes a write past the file-size limit (RLIMIT_FSIZE, `ulimit -f`) fail
+// with EFBIG, reported as kSysErrIo as a full disk is, instead of ending the
+// whole process with SIGXFSZ. Called once at start; programs started from
+// here get the signal's default action back.
+void IgnoreFileSizeSignal(void);
 
 // ---- Starting programs and documents ----
 
@@ -200,9 +205,10 @@ enum SysWindowState {
 // Starts a program with an argument vector (argv[0] is the program: a path,
 // or a name looked up in PATH; the vector ends with a null pointer). No shell
 // is involved: every argument reaches the program verbatim. The child gets
-// our environment, working folder and standard streams, and no other
-// descriptor. Returns 0, kSysErrNotFound when the program does not exist,
-// kSysErrStart when it cannot be run (not executable, bad format).
+// our environment, working folder and standard streams, no other descriptor,
+// and the default action of the signals a program may have changed (SIGXFSZ,
+// SIGPIPE, SIGTERM, ...). Returns 0, kSysErrNotFound when the program does
+// not exist, kSysErrStart when it cannot be run (not executable, bad format).
 // With handle null the program is not followed (it is reaped when it ends);
 // otherwise *handle receives a handle (> 0, never reused) for the calls
 // below, which the caller must retire.

@@ -365,7 +365,7 @@ int UiInputPickCtrlMenuItem(int panel, int control, int menuItem)
     return kUiOk;
 }
 
-int UiInputEndTask(void)
+int UiInputEndTask(int how)
 {
     EnsureInit();
     {
@@ -375,6 +375,7 @@ int UiInputEndTask(void)
     Event e;
     e.kind = Event::kMain;
     e.event = EVENT_END_TASK;
+    e.e1 = how;
     Post(e);
     return kUiOk;
 }

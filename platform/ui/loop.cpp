@@ -2,6 +2,7 @@
 // carried over from other threads; the view's attachment and the test
 // driver's runners.
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/ui/model.h"
@@ -76,6 +77,12 @@ void Cancelled(const UiPopupRequest &, UiPopupReply *reply)
 int Present(const UiPopupRequest &req, UiPopupReply *reply)
 {
     Model &m = M();
+    if (m.noInteraction.load()) {
+        // What the pop-up would have said is not lost with it.
+        if (req.message[0] != '\0') std::fprintf(stderr, "%s: %s\n", req.title, req.message);
+        Cancelled(req, reply);
+        return reply->result;
+    }
     UiViewHooks hooks;
     UiPopupResponder responder;
     void *rctx;
@@ -448,6 +455,16 @@ void CloseRunTimeEngine(void)
     if (running) QuitUserInterface(m.quitCode.load());
 }
 
+int UiEndInteraction(void)
+{
+    EnsureInit();
+    Model &m = M();
+    m.noInteraction.store(true);
+    Lock lock(m.mu);
+    if (m.viewOn && m.hooks.closePopups != nullptr) m.hooks.closePopups(m.hooks.ctx);
+    return kUiOk;
+}
+
 // ---------------------------------------------------------------- pop-ups
 
 namespace {
@@ -816,6 +833,7 @@ int UiTestReset(void)
     m.globalDirty = false;
     m.responder = nullptr;
     m.responderCtx = nullptr;
+    m.noInteraction.store(false);
     m.quit.store(false);
     m.quitCode.store(0);
     return kUiOk;

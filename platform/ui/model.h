@@ -274,6 +274,7 @@ struct Model {
     bool globalDirty = false;
     UiPopupResponder responder = nullptr;
     void *responderCtx = nullptr;
+    std::atomic<bool> noInteraction{false};  // UiEndInteraction: nobody answers
     // loop
     std::atomic<std::thread::id> uiThread{};
     std::atomic<bool> quit{false};

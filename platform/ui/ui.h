@@ -95,7 +95,8 @@ typedef void (*DeferredCallbackPtr)(void *callbackData);
 #define EVENT_CLOSE 11           // panel callback: the user closes the panel
 #define EVENT_PANEL_SIZE 12      // panel callback: resized by the user
 #define EVENT_PANEL_MOVE 13      // panel callback: moved by the user
-#define EVENT_END_TASK 14        // main callback: the system asks the program to end
+#define EVENT_END_TASK 14        // main callback: the system asks the program to end;
+                                 // eventData1 = END_TASK_MAY_ASK or END_TASK_NO_ASKING
 #ifndef EVENT_TIMER_TICK
 #define EVENT_TIMER_TICK 15      // timer control tick
 #endif
@@ -106,6 +107,12 @@ typedef void (*DeferredCallbackPtr)(void *callbackData);
 #define EVENT_LEFT_CLICK_UP 21      // extended mouse events only: eventData1 = y, eventData2 = x
 #define EVENT_RIGHT_CLICK_UP 22     // extended mouse events only
 #define EVENT_MOUSE_POINTER_MOVE 23 // extended mouse events only, at most once per minimum period
+
+// Whether the user may still be asked before the program ends: a session
+// end that allows interaction may ask; a signal or a session end that
+// allows none may not (nobody would answer).
+#define END_TASK_MAY_ASK 0
+#define END_TASK_NO_ASKING 1
 
 // Table events carry the cell: eventData1 = row, eventData2 = column (from 1)
 // for EVENT_VAL_CHANGED and EVENT_COMMIT of a cell edit.
@@ -699,6 +706,12 @@ int DiscardCtrlMenuItem(int panel, int control, int menuItem);
 // Each blocks its caller until answered (see the thread rules). Answered by
 // the attached view, else by the test responder (ui_test_driver.h); with
 // neither, at once as cancelled (0, "No", no file).
+
+// Nobody is left to answer (the system ends the program and allows no
+// question): every pop-up on screen ends as if cancelled, and from now on
+// every pop-up is answered at once as cancelled without being shown, its
+// title and message written to standard error instead. Any thread.
+int UiEndInteraction(void);
 
 int MessagePopup(const char *title, const char *message);  // 0
 int ConfirmPopup(const char *title, const char *message);  // 1 yes, 0 no

@@ -220,6 +220,7 @@ int UiInputMovePanel(int panel, int top, int left);
 int UiInputResizePanel(int panel, int height, int width);
 int UiInputPickMenuItem(int menuBar, int menuItem);
 int UiInputPickCtrlMenuItem(int panel, int control, int menuItem);
-// Queues end of task for the main callback; kUiErrNoSuchItem (and nothing
+// Queues end of task for the main callback, how (END_TASK_MAY_ASK or
+// END_TASK_NO_ASKING) as its eventData1; kUiErrNoSuchItem (and nothing
 // queued) when no main callback is installed.
-int UiInputEndTask(void);
+int UiInputEndTask(int how = END_TASK_MAY_ASK);

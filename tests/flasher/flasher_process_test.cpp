@@ -2,6 +2,13 @@
 // port, the rate and the HEX file on its command line, and its exit status.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "flasher/flasher.h"
@@ -47,6 +54,56 @@ TEST(FlasherProcess, SilentBootloaderEndsWithTimeOutAndNonZeroStatus)
     EXPECT_EQ(result.status, kTervaneFailed) << result.output;
     EXPECT_NE(result.output.find("\nFailed: no reply from the device: the device id (BL_READ_ID)"), std::string::npos)
         << result.output;
+}
+
+// A dump into a file past the file-size limit (`ulimit -f`), with SIGXFSZ at
+// its default action as a shell leaves it: Tervane does not die of the
+// signal; the dump fails, and standard error says why.
+TEST(FlasherProcess, ADumpPastTheFileSizeLimitFailsAndSaysWhy)
+{
+    FakeBootloader fake(FAMILY_ROW32, 0x00C1, 0x10, 9);
+    fake.setWaitForEntry(false);
+    ASSERT_TRUE(fake.start());
+    TempDir dir;
+    const std::string dump = dir.path("dump.txt");
+    const char *dumpPath = dump.c_str();
+    const char *program = kTervane.c_str();
+    int err[2];
+    ASSERT_EQ(pipe2(err, O_CLOEXEC), 0);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        rlimit limit{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = 100;
+        const int out = open(dumpPath, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        if (out < 0 || setrlimit(RLIMIT_FSIZE, &limit) != 0 || signal(SIGXFSZ, SIG_DFL) == SIG_ERR ||
+            dup2(out, 1) < 0 || dup2(err[1], 2) < 0)
+            _exit(126);
+        execl(program, program, "-i", "COM9", "-p", "0x000000", static_cast<char *>(nullptr));
+        _exit(127);
+    }
+    close(err[1]);
+    std::string said;
+    char buf[512];
+    for (;;) {
+        pollfd p{err[0], POLLIN, 0};
+        if (poll(&p, 1, 60000) <= 0) {
+            kill(pid, SIGKILL);
+            break;
+        }
+        const ssize_t n = read(err[0], buf, sizeof buf);
+        if (n <= 0)
+            break;
+        said.append(buf, static_cast<size_t>(n));
+    }
+    close(err[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_FALSE(WIFSIGNALED(status)) << "ended by signal " << WTERMSIG(status);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), kTervaneFailed);
+    EXPECT_EQ(said, "\nFailed: the dump could not be written: File too large\n");
 }
 
 // COM7 goes where Zorv-IV would send it: the [com] section of Zorv-IV.ini

@@ -11,6 +11,7 @@
 #include "pages/popup_texts.h"
 #include "platform/ui/ui_test_driver.h"
 #include "shell/shell.h"
+#include "shell/shell_texts.h"
 #include "common/page_ids.h"
 
 #include <dirent.h>
@@ -20,6 +21,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <mutex>
 #include <thread>
 
 using namespace pagestest;
@@ -629,6 +631,46 @@ TEST_F(FileMenu, TheWindowDoesNotCloseInTheMiddleOfASave)
     ASSERT_EQ(UiInputClosePanel(iMainPl), kUiOk);
     ASSERT_TRUE(RunUntil([] { return AnswersLeft() == 0; }));
     EXPECT_EQ(ShownPopups().size(), 1u);
+}
+
+// While the save waits for its first page, the system asks the program to
+// end and allows no question (a signal, a shutdown): the status box says
+// that the program ends once the save is over, the save is written whole,
+// and then the program ends as after a yes, without a pop-up waiting for
+// anyone.
+TEST_F(FileMenu, AnEndThatMayNotAskWaitsForTheSaveAndThenEndsTheProgram)
+{
+    const std::string told = pcShellMessage(SHELL_MSG_EXIT_AFTER_WORK, LANG_ENGLISH);
+    std::atomic<int> asked{0};
+    std::mutex shownMx;
+    std::string shown;
+    ecu_.setListener([&](const zorvtest::FakeEcuFrame &f) {
+        if (f.cmd() != CMD_READ_MAP_TABLE || asked.exchange(1) != 0)
+            return;
+        UiInputEndTask(END_TASK_NO_ASKING);
+        // The ECU answers once the box has told it.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        std::string box;
+        while (std::chrono::steady_clock::now() < until &&
+               (box = shelltest::CtrlText(iMainPl, MAIN_STATUS_BOX)).find(told) == std::string::npos)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        std::lock_guard<std::mutex> lk(shownMx);
+        shown = box;
+    });
+    ClearShown();
+    Save("during");
+    EXPECT_EQ(asked.load(), 1);
+    {
+        std::lock_guard<std::mutex> lk(shownMx);
+        EXPECT_NE(shown.find(told), std::string::npos) << shown;
+    }
+    EXPECT_EQ(FileLines(dir_ / "during.zorv_par").size(), 10u) << "the save was written whole";
+    ASSERT_TRUE(RunUntil([] { return iMainPl == -1; }, 30)) << "the program ended after the save";
+    EXPECT_EQ(ExitAllCheckBusy(), 0);
+    EXPECT_NE(stTreadComTxRxTask.ucRun.load(), 1);
+    EXPECT_EQ(stUart.iStatus.load(), -1);
+    // The save's own three, and nothing after the end was asked for.
+    EXPECT_EQ(ShownPopups().size(), 3u) << LastMessage();
 }
 
 // A view that takes pictures and prints, or fails to.

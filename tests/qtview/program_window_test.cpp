@@ -1,6 +1,6 @@
 // The real Zorv-IV from the stage folder, started on a display of its own
-// (Xvfb): it shows a top-level window (found with xwininfo), and an end of
-// task during its splash picture, answered Yes (with xdotool), ends it.
+// (Xvfb): it shows a top-level window (found with xwininfo), and a SIGTERM
+// during its splash picture ends it without a question, with status 0.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -212,9 +212,8 @@ TEST_F(ProgramWindow, ZorvIvShowsATopLevelWindowOnItsOwnDisplay)
     if (!main.empty()) std::printf("main window: %s\n", main.c_str());
 }
 
-TEST_F(ProgramWindow, EndOfTaskDuringTheSplashAnsweredYesEndsTheProgram)
+TEST_F(ProgramWindow, ASignalDuringTheSplashEndsTheProgramWithoutAQuestion)
 {
-    if (!OnPath("xdotool")) GTEST_SKIP() << "xdotool missing";
     Start();
     // The splash is the first window; the system asks the program to end.
     std::string splash;
@@ -227,21 +226,15 @@ TEST_F(ProgramWindow, EndOfTaskDuringTheSplashAnsweredYesEndsTheProgram)
     ASSERT_TRUE(FindProgramWindow(display_, true).empty()) << "the main window came before the end of task";
     ASSERT_EQ(kill(program_, SIGTERM), 0);
 
-    // Its question, answered with Enter (Yes).
-    std::string question;
+    // Nobody answers: it ends by itself, and asks nothing on the way.
+    bool asked = false;
     until = Clock::now() + std::chrono::seconds(30);
-    while (Clock::now() < until && question.empty() && !Ended()) {
-        question = FindProgramWindow(display_, false, "System Information");
-        if (question.empty()) Pause();
+    while (Clock::now() < until && !Ended()) {
+        if (!FindProgramWindow(display_, false, "System Information").empty()) asked = true;
+        Pause();
     }
-    ASSERT_FALSE(question.empty()) << "no question within 30 s";
-    std::string id = question.substr(question.find("0x"), question.find(' ', question.find("0x")) - question.find("0x"));
-    std::string key = "DISPLAY=" + display_ + " timeout 10 xdotool windowfocus --sync " + id + " key Return 2>&1";
-    Capture(key);
-
-    until = Clock::now() + std::chrono::seconds(30);
-    while (Clock::now() < until && !Ended()) Pause();
-    ASSERT_TRUE(Ended()) << "Zorv-IV still runs 30 s after the Yes";
+    ASSERT_TRUE(Ended()) << "Zorv-IV still runs 30 s after the signal";
+    EXPECT_FALSE(asked) << "a question came up";
     EXPECT_TRUE(WIFEXITED(status_) && WEXITSTATUS(status_) == 0) << "wait status " << status_;
 }
 

@@ -86,9 +86,9 @@ inline int TimerCb(int panel, int control, int event, void *, int, int)
     Rec().Add(Seen{'t', panel, control, event, 0, 0});
     return 0;
 }
-inline int MainCb(int, int, int event, void *, int, int)
+inline int MainCb(int, int, int event, void *, int e1, int e2)
 {
-    Rec().Add(Seen{'M', 0, 0, event, 0, 0});
+    Rec().Add(Seen{'M', 0, 0, event, e1, e2});
     return 0;
 }
 inline void CtrlMenuCb(int panel, int control, int item, void *) { Rec().Add(Seen{'x', panel, control, item, 0, 0}); }

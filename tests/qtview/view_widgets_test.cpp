@@ -913,14 +913,45 @@ TEST_F(ViewTest, TimerControlsTickWhileTheViewRuns)
         }
 }
 
-TEST_F(ViewTest, SignalsBecomeTheMainCallbacksEndOfTask)
+TEST_F(ViewTest, SignalsBecomeTheMainCallbacksEndOfTaskThatMayNotAsk)
+{
+    InstallMainCallback(MainCb, nullptr, 0);
+    for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(sig);
+        // Each view's first signal is an end of task (a second one ends the process).
+        static char name[] = "qtview_test";
+        static char *argv[] = {name, nullptr};
+        QtViewDetach();
+        ASSERT_EQ(QtViewAttach(1, argv), 0);
+        Rec().Take();
+        std::raise(sig);
+        ASSERT_TRUE(RunUntil([] { return Rec().Count('M') >= 1; }));
+        const std::vector<Seen> seen = Rec().Copy();
+        ASSERT_EQ(seen.size(), 1u);
+        EXPECT_EQ(seen[0].event, EVENT_END_TASK);
+        EXPECT_EQ(seen[0].e1, END_TASK_NO_ASKING);
+    }
+}
+
+// The first signal is taken, and the program does not end (its end waits);
+// the second ends it at once, by that signal's default action.
+void SecondSignalWhileTheEndWaits(int sig)
 {
     InstallMainCallback(MainCb, nullptr, 0);
     std::raise(SIGTERM);
-    ASSERT_TRUE(RunUntil([] { return Rec().Count('M') >= 1; }));
-    std::raise(SIGINT);
-    ASSERT_TRUE(RunUntil([] { return Rec().Count('M') >= 2; }));
-    for (const Seen &s : Rec().Copy()) EXPECT_EQ(s.event, EVENT_END_TASK);
+    if (!RunUntil([] { return Rec().Count('M') >= 1; })) std::_Exit(3);
+    std::raise(sig);
+    RunUntil([] { return false; }, 5);
+    std::_Exit(4);
+}
+
+TEST_F(ViewTest, ASecondSignalEndsTheProgramAtOnce)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(sig);
+        EXPECT_EXIT(SecondSignalWhileTheEndWaits(sig), ::testing::KilledBySignal(sig), "");
+    }
 }
 
 TEST_F(ViewTest, SignalWithoutMainCallbackEndsTheLoop)

@@ -1,5 +1,4 @@
 // File helpers and the atomic replacement of written files.
-#include <csignal>
 #include <cstdint>
 #include <string>
 #include <sys/resource.h>
@@ -70,7 +69,7 @@ TEST(AtomicWrite, FailedWriteLeavesTheOldFileWholeAndNoTemporaryFile)
     // The child may write at most 100 bytes into any file: the new content
     // (about 2.8 kB) fails half way, as on a full disk.
     systest::RunInChild([&] {
-        signal(SIGXFSZ, SIG_IGN);
+        IgnoreFileSizeSignal();
         struct rlimit limit = {100, 100};
         setrlimit(RLIMIT_FSIZE, &limit);
         int status = WriteSettings(path, 8);

@@ -3,6 +3,7 @@
 //   fds OUT            writes the numbers of its open descriptors to OUT
 //   exit N             ends with status N
 //   signal             ends through SIGTERM
+//   xfsz               raises SIGXFSZ as it found it (ends with 2 when ignored)
 //   touch OUT          creates OUT
 //   tempdir OUT        makes the private temporary folder, puts a file in it,
 //                      writes the folder's path to OUT and exits normally
@@ -59,6 +60,10 @@ int main(int argc, char **argv)
     if (mode == "signal") {
         signal(SIGTERM, SIG_DFL);
         raise(SIGTERM);
+        return 2;
+    }
+    if (mode == "xfsz") {
+        raise(SIGXFSZ);
         return 2;
     }
     if (mode == "say" && argc >= 4) {

@@ -101,6 +101,15 @@ TEST(Launch, ExitStatusIsReadAndSignalsCountAs128Plus)
     EXPECT_EQ(RunToEnd({SYS_HELPER, "signal"}), 128 + SIGTERM);
 }
 
+// The programs ignore SIGXFSZ; what they start (Tervane, viewers, tools)
+// gets its default action back.
+TEST(Launch, AStartedProgramGetsTheFileSizeSignalBack)
+{
+    IgnoreFileSizeSignal();
+    EXPECT_EQ(RunToEnd({SYS_HELPER, "xfsz"}), 128 + SIGXFSZ);
+    signal(SIGXFSZ, SIG_DFL);
+}
+
 TEST(Launch, WaitWithBoundReportsARunningProgram)
 {
     int handle = 0;

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -73,14 +72,15 @@ inline std::string ReadText(const std::string &path)
 }
 
 // While it lives, no file of the process grows past `bytes` (RLIMIT_FSIZE,
-// for every thread): a write beyond fails with EFBIG instead of raising
-// SIGXFSZ, as on a disk that has no room for it. Lift() ends it early.
+// for every thread): a write beyond fails with EFBIG, as on a disk that has
+// no room for it, once SIGXFSZ is ignored as the programs' start-up does
+// (IgnoreFileSizeSignal, which a suite without that start-up calls itself).
+// Lift() ends it early.
 class FileSizeLimit {
 public:
     explicit FileSizeLimit(rlim_t bytes)
     {
         if (getrlimit(RLIMIT_FSIZE, &old_) != 0) ADD_FAILURE() << "getrlimit: " << strerror(errno);
-        oldSignal_ = std::signal(SIGXFSZ, SIG_IGN);
         struct rlimit limit = old_;
         limit.rlim_cur = bytes;
         if (setrlimit(RLIMIT_FSIZE, &limit) != 0) ADD_FAILURE() << "setrlimit: " << strerror(errno);
@@ -91,14 +91,12 @@ public:
         if (lifted_) return;
         lifted_ = true;
         setrlimit(RLIMIT_FSIZE, &old_);
-        std::signal(SIGXFSZ, oldSignal_);
     }
     FileSizeLimit(const FileSizeLimit &) = delete;
     FileSizeLimit &operator=(const FileSizeLimit &) = delete;
 
 private:
     struct rlimit old_ {};
-    void (*oldSignal_)(int) = SIG_DFL;
     bool lifted_ = false;
 };
 

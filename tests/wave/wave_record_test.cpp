@@ -13,10 +13,12 @@
 #include "wave/wave_texts.h"
 
 #include <atomic>
+#include <csignal>
 #include <chrono>
 #include <cmath>
 #include <ctime>
 #include <filesystem>
+#include <sys/resource.h>
 #include <thread>
 
 #include <fcntl.h>
@@ -416,6 +418,69 @@ TEST_F(WaveRecord, AReplyTakenWhileAFailingSaveRunsMakesItsRow)
     const json j = OnlyRecording();
     ASSERT_EQ(j["nrows"], 4) << j.dump().substr(0, 2000);
     for (int r = 1; r <= 3; ++r) EXPECT_EQ(j["cells"][r][2][1], 100.0 * r) << "row " << r + 1;
+}
+
+// The program's start-up with SIGXFSZ at its default action, as a shell or a
+// service manager leaves it, and then a recording past the file-size limit
+// (`ulimit -f`): the program lives on, says what failed, and no part file is
+// left beside it nor in the documents folder.
+class WaveRecordDeathTest : public WaveRecord {
+protected:
+    void SetUp() override
+    {
+        std::signal(SIGXFSZ, SIG_DFL);
+        const char *home = getenv("HOME");
+        home_ = home != nullptr ? home : "";
+        setenv("HOME", (dir_ / "home").c_str(), 1);
+        setenv("XDG_DOCUMENTS_DIR", (dir_ / "documents").c_str(), 1);
+        fs::create_directories(dir_ / "documents");
+        WaveRecord::SetUp();
+    }
+    void TearDown() override
+    {
+        WaveRecord::TearDown();
+        setenv("HOME", home_.c_str(), 1);
+        unsetenv("XDG_DOCUMENTS_DIR");
+    }
+    // In the child: the recording under the limit; its status says what went wrong.
+    [[noreturn]] void RecordPastTheLimit()
+    {
+        StartRecording();
+        for (unsigned c = 1; c <= 3; ++c)
+            if (!Sample(c)) Fail("no row for sample " + std::to_string(c));
+        rlimit limit{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = 1024;
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) Fail("setrlimit");
+        // Rows until the one that no longer fits, and the save that follows it.
+        auto lamp = [this] { return shelltest::CtrlInt(Graph(), GRAPH_RECORD, ATTR_CMD_BUTTON_COLOR); };
+        for (unsigned c = 4; c < 1000 && Messages().empty(); ++c) {
+            const int before = lamp();
+            LiveReply(c);
+            if (!shelltest::RunUntil([&] { return !Messages().empty() || lamp() != before; }, 30))
+                Fail("sample " + std::to_string(c) + " made no row and nothing was told");
+        }
+        if (Messages().empty()) Fail("nothing was told");
+        const std::string m = Messages()[0].message;
+        if (m.find("The recording could not be saved as ") == std::string::npos ||
+            m.find(".xls: the disk could not be written.\nIt goes on") == std::string::npos)
+            Fail("told: " + m);
+        for (const std::string &folder : {ProgramFolder(), std::string(dir_ / "documents")})
+            for (const std::string &name : Recordings(folder)) Fail("left in " + folder + ": " + name);
+        std::_Exit(0);
+    }
+    [[noreturn]] static void Fail(const std::string &why)
+    {
+        std::fprintf(stderr, "%s\n", why.c_str());
+        std::_Exit(1);
+    }
+    std::string home_;
+};
+
+TEST_F(WaveRecordDeathTest, ARecordingPastTheFileSizeLimitIsToldAndLeavesNoPartFile)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(RecordPastTheLimit(), ::testing::ExitedWithCode(0), "^$");
 }
 
 // With no program for the file on the desktop, xdg-open ends in failure

@@ -149,6 +149,7 @@ TEST_F(Workbook, SaveThatCannotWriteSaysWhyAndLeavesNoFile)
 // cell is refused, and a save still has every row.
 TEST_F(Workbook, RowThatCannotBeWrittenIsKeptAndSaved)
 {
+    IgnoreFileSizeSignal();  // as the programs do at start
     systest::FileSizeLimit small(4096);
     int rows = 0, refused = kWbOk;
     for (int r = 1; r <= 1000 && refused == kWbOk; ++r) {
