@@ -151,8 +151,9 @@ TEST_F(ShellViewStatus, APortPickedAgainAfterItsLossShowsTheWorkingLink)
 
     ASSERT_TRUE(ecu.unplug(0.5));
     ASSERT_TRUE(RunUntil([] { return stUart.ucLost.load() == 1; }, 20));
-    const std::string lost = CtrlText(iMainPl, MAIN_STATUS_BOX);
-    ASSERT_NE(lost.find("COM1"), std::string::npos) << lost;
+    // The loss is told on the status line shortly after it is marked.
+    EXPECT_TRUE(RunUntil([] { return CtrlText(iMainPl, MAIN_STATUS_BOX).find("COM1") != std::string::npos; }, 20))
+        << CtrlText(iMainPl, MAIN_STATUS_BOX);
     ASSERT_TRUE(RunUntil([&] { return ecu.plugged(); }, 20));
 
     const uint64_t before = ecu.liveReplies();
