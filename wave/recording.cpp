@@ -257,6 +257,12 @@ void WaveRecordRow(const LiveSnapshot &s)
     }
 }
 
+int iWaveRecordRowsLost(void)
+{
+    std::lock_guard<std::mutex> lk(gRecordMx);
+    return iRowsLost;
+}
+
 WaveSaveResult stWaveRecordSave(WaveEnd how)
 {
     WaveSaveResult r;

@@ -66,6 +66,9 @@ WaveSaveResult stWaveRecordSave(WaveEnd how);
 // cannot open it, the fitter is told where it is, also after the viewer has
 // ended) and tells the fitter what happened, the samples lost among it.
 void WaveRecordTell(const WaveSaveResult &result, WaveEnd how);
+// Samples whose row could not be written since the last save: what the
+// next save tells. Any thread.
+int iWaveRecordRowsLost(void);
 // Whether the recording numbered `number` is open and its recorder has
 // ended it (the sheet full, or a row it could not write) with no save since.
 bool bWaveRecordEndPending(unsigned number);

@@ -342,6 +342,9 @@ TEST_F(WaveRecord, RowsStillUnwritableAfterAFailedSaveAreCountedAndToldWithTheNe
     const bool told = shelltest::RunUntil([this] { return !Messages().empty(); }, 30);
     bool taken = told;
     for (unsigned c = 4; c <= 8 && taken; ++c) taken = Sample(c);
+    // A sample is plotted before its row is tried: the last one's row is
+    // tried under the limit too.
+    shelltest::RunUntil([this] { return iWaveRecordRowsLost() == 5 || Messages().size() > 1; });
     UiTestRunUntilIdle(10);
     none.Lift();
     setenv("HOME", home.c_str(), 1);
