@@ -61,40 +61,44 @@ void DecodeDimTabs(int dimmed)
 
 namespace {
 
-// The replies that fill the settings pages, in the order a save asks for
-// them (the gas-out pair last).
-constexpr unsigned char kPageReplies[] = {
-    CMD_READ_MAP_TABLE,        CMD_READ_INJECTOR_TABLE,   CMD_READ_PRESSURE_TABLE,
-    CMD_READ_TEMP_TABLES,      CMD_READ_MAPRPM_TABLE,     CMD_READ_KMAIN_PARAMS,
-    CMD_READ_GAS_PETROL_PARAMS, CMD_READ_CHANGEOVER_PARAMS, CMD_READ_SENSOR_PARAMS,
-    CMD_READ_EEPROM_PAIR,
+// The replies that fill the settings pages and their cases, in the order a
+// save asks for them (the gas-out pair last).
+struct PageReply {
+    unsigned char ucCmd;
+    void (*pfnDecode)(ReplyReader *r);
+};
+constexpr PageReply kPageReplies[] = {
+    {CMD_READ_MAP_TABLE, DecodeMapTable},
+    {CMD_READ_INJECTOR_TABLE, DecodeInjectorTable},
+    {CMD_READ_PRESSURE_TABLE, DecodePressureTable},
+    {CMD_READ_TEMP_TABLES, DecodeTempTables},
+    {CMD_READ_MAPRPM_TABLE, DecodeMapRpmTable},
+    {CMD_READ_KMAIN_PARAMS, DecodeKmainParams},
+    {CMD_READ_GAS_PETROL_PARAMS, DecodeGasPetrolParams},
+    {CMD_READ_CHANGEOVER_PARAMS, DecodeChangeoverParams},
+    {CMD_READ_SENSOR_PARAMS, DecodeSensorParams},
+    {CMD_READ_EEPROM_PAIR, DecodeEepromPair},
 };
 
 // The case of a settings page's reply; -1 for any other code.
 int DecodePageReply(unsigned char cmd, ReplyReader *r)
 {
-    switch (cmd) {
-    case CMD_READ_SENSOR_PARAMS: DecodeSensorParams(r); return 0;
-    case CMD_READ_CHANGEOVER_PARAMS: DecodeChangeoverParams(r); return 0;
-    case CMD_READ_GAS_PETROL_PARAMS: DecodeGasPetrolParams(r); return 0;
-    case CMD_READ_KMAIN_PARAMS: DecodeKmainParams(r); return 0;
-    case CMD_READ_MAPRPM_TABLE: DecodeMapRpmTable(r); return 0;
-    case CMD_READ_TEMP_TABLES: DecodeTempTables(r); return 0;
-    case CMD_READ_PRESSURE_TABLE: DecodePressureTable(r); return 0;
-    case CMD_READ_INJECTOR_TABLE: DecodeInjectorTable(r); return 0;
-    case CMD_READ_MAP_TABLE: DecodeMapTable(r); return 0;
-    case CMD_READ_EEPROM_PAIR: DecodeEepromPair(r); return 0;
-    default: return -1;
+    for (const PageReply &p : kPageReplies) {
+        if (p.ucCmd == cmd) {
+            p.pfnDecode(r);
+            return 0;
+        }
     }
+    return -1;
 }
 
 }  // namespace
 
 void DecodeShowLastReplies(void)
 {
-    for (unsigned char cmd : kPageReplies) {
+    for (const PageReply &p : kPageReplies) {
         unsigned short words[128];
-        const int n = DecodeReplyWords(cmd, words, 128, nullptr);
+        const int n = DecodeReplyWords(p.ucCmd, words, 128, nullptr);
         if (n <= 0)
             continue;
         unsigned char data[256] = {};
@@ -103,7 +107,7 @@ void DecodeShowLastReplies(void)
             data[2 * i + 1] = static_cast<unsigned char>(words[i] >> 8);
         }
         ReplyReader r{data, 0};
-        DecodePageReply(cmd, &r);
+        p.pfnDecode(&r);
     }
 }
 
