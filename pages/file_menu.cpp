@@ -223,7 +223,7 @@ void FileLoad()
     if (iFileSaveOrLoadInf(0) != 1)
         return;
     // Only a running link can take the file; nothing is read otherwise.
-    if (iEcuLinkRuns() != 1) {
+    if (LinkCanSend() != 1) {
         PagesTellNotConnected();
         return;
     }
@@ -242,7 +242,7 @@ void FileLoad()
                          .c_str());
         return;
     }
-    if (iEcuLinkRuns() != 1) {
+    if (LinkCanSend() != 1) {
         MessagePopup(t.pcTitle, ResultText(path, t.pcLoadFailed, t.pcNotConnected).c_str());
         return;
     }
@@ -285,7 +285,7 @@ int RestoreRepliedTick(int panel, int control, int event, void *, int, int)
 void FileRestoreDefaults()
 {
     const PagesTexts &t = Texts();
-    if (iEcuLinkRuns() != 1) {
+    if (LinkCanSend() != 1) {
         PagesTellNotConnected();
         return;
     }

@@ -479,9 +479,6 @@ unsigned *uiPtrLoadOrSetParameters(unsigned *buf, unsigned char mode);
 // first that did not (or when no link runs); the requests after it are not
 // sent.
 int iSettingsPagesRequest(void);
-// 1 while the ECU port is open and the link thread runs over it (the port
-// not lost under it), else 0.
-int iEcuLinkRuns(void);
 // The record as the last replies carry it, without the rule for indexes 15
 // and 16. kEeOk, or kEeErrRange when a reply is missing or too short.
 int iSettingsRecordFromReplies(unsigned *record);

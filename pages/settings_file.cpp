@@ -149,7 +149,7 @@ bool WriteRecord(const unsigned *buf)
 {
     TxBufWaitEmpty();
     for (int i = 0; i < kBurstCount; ++i) {
-        if (iEcuLinkRuns() != 1)
+        if (LinkCanSend() != 1)
             return false;
         const unsigned refusedBefore = stUart.uiTxRefused.load();
         NormPushTxBuf();
@@ -178,14 +178,9 @@ constexpr long kSettingsFileMaxBytes = 1L << 20;
 
 }  // namespace
 
-int iEcuLinkRuns(void)
-{
-    return LinkCanSend();
-}
-
 int iSettingsPagesRequest(void)
 {
-    if (iEcuLinkRuns() != 1)
+    if (LinkCanSend() != 1)
         return -1;
     for (const PageRequest &p : kPageRequests) {
         const unsigned char frame[4] = {ucMasterHeader, 0x01, p.ucCmd,

@@ -286,7 +286,7 @@ int STUDY_CALLBACK(int panel, int control, int event, void *callbackData, int ev
         return 0;
     // With the link gone nothing of the run can reach the ECU: the run ends
     // here, as when the ECU leaves its exit unanswered.
-    if (iEcuLinkRuns() != 1) {
+    if (LinkCanSend() != 1) {
         EndUnanswered();
         return 0;
     }
