@@ -163,23 +163,18 @@ bool ObdTick(int panel)
 // port failed.
 bool ObdClearLine(void)
 {
+    ObdPoll &s = stObdPoll;
     const int port = stOBDCOM.iObdPort;
+    s.iObdRxLen = 0;
+    s.ucObdPrompt = 0;
     if (iSendUersBuf("") == -2)
         return false;
     const double until = Timer() + kObdAnswerWait;
-    for (double left = kObdAnswerWait; left > 0; left = until - Timer()) {
-        const int queued = ComWaitInput(port, left);
-        if (ObdPortGone(queued))
+    for (double left = kObdAnswerWait; left > 0 && !s.ucObdPrompt; left = until - Timer()) {
+        if (ObdPortGone(ComWaitInput(port, left)) || !ObdCollect())
             return false;
-        if (queued <= 0)
-            continue;
-        char chunk[256];
-        const int r = ComRd(port, chunk, static_cast<size_t>(queued < 256 ? queued : 256));
-        if (ObdPortGone(r))
-            return false;
-        if (r > 0 && std::memchr(chunk, '>', static_cast<size_t>(r)) != nullptr)
-            break;
     }
+    // The request that follows starts its answer afresh.
     return true;
 }
 
