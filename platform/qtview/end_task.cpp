@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <iterator>
 
 #include <fcntl.h>
 #include <signal.h>
@@ -26,7 +27,7 @@ constexpr int kEndSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
 int wakeFds[2] = {-1, -1};
 QSocketNotifier *notifier = nullptr;
-struct sigaction oldActions[sizeof kEndSignals / sizeof kEndSignals[0]];
+struct sigaction oldActions[std::size(kEndSignals)];
 bool installed = false;
 QMetaObject::Connection sessionEnd;
 
@@ -82,7 +83,7 @@ void InstallEndTask()
     sa.sa_handler = OnSignal;
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = SA_RESTART;
-    for (size_t i = 0; i < sizeof kEndSignals / sizeof kEndSignals[0]; ++i)
+    for (size_t i = 0; i < std::size(kEndSignals); ++i)
         sigaction(kEndSignals[i], &sa, &oldActions[i]);
 #ifndef QT_NO_SESSIONMANAGER
     if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
@@ -100,7 +101,7 @@ void InstallEndTask()
 void RemoveEndTask()
 {
     if (!installed) return;
-    for (size_t i = 0; i < sizeof kEndSignals / sizeof kEndSignals[0]; ++i)
+    for (size_t i = 0; i < std::size(kEndSignals); ++i)
         sigaction(kEndSignals[i], &oldActions[i], nullptr);
     QObject::disconnect(sessionEnd);
     installed = false;
