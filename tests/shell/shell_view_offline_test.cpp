@@ -25,6 +25,7 @@
 #include "shell/shell.h"
 #include "tests/fakes/ecu/fake_ecu.h"
 #include "tests/shell/shell_support.h"
+#include "tests/shell/shell_view_fixture.h"
 
 using namespace shelltest;
 
@@ -72,14 +73,8 @@ double CellValue(int panel, int control, Point cell)
     return v;
 }
 
-class ShellViewOffline : public ::testing::Test {
+class ShellViewOffline : public ShellViewTest {
 protected:
-    void TearDown() override
-    {
-        ShutDown();
-        QtViewDetach();
-        ecu.stop();
-    }
     // Shows the tab (a hidden one made visible first) and waits until the
     // ECU's reply has filled its page.
     void Enter(int tab, unsigned char reply)
@@ -90,17 +85,11 @@ protected:
         ASSERT_TRUE(RunUntil([&] { return DecodeReplyCount(reply) > before; }, 20)) << tab;
         ASSERT_TRUE(RunUntil([] { return stUart.ucPageWait.load() == 0; }, 20)) << tab;
     }
-    zorvtest::FakeEcu ecu;
-    int pages[TAB_COUNT] = {};
 };
 
 TEST_F(ShellViewOffline, AnEditMadeOffLineIsRefusedAndItsControlShowsTheEcusValue)
 {
-    Reset(1366, 768, "\x01");
-    ASSERT_TRUE(ecu.start(1));
-    ASSERT_EQ(StartUp(QtViewAttach), 0);
-    ASSERT_TRUE(RunUntilStarted());
-    ASSERT_EQ(UiViewGetTabPages(iMainPl, iTabCtrl, pages, TAB_COUNT), TAB_COUNT);
+    ASSERT_NO_FATAL_FAILURE(StartAgainstTheEcu("\x01"));
     ASSERT_TRUE(RunUntil([] { return LinkCanSend() == 1; }, 20));
     const int sensors = pages[TAB_SENSORS - 1];
     const int gasPetrol = pages[TAB_GAS_PETROL - 1];

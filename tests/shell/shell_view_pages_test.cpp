@@ -23,6 +23,7 @@
 #include "shell/shell.h"
 #include "tests/fakes/ecu/fake_ecu.h"
 #include "tests/shell/shell_support.h"
+#include "tests/shell/shell_view_fixture.h"
 
 using namespace shelltest;
 
@@ -30,28 +31,17 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-class ShellViewPages : public ::testing::Test {
+class ShellViewPages : public ShellViewTest {
 protected:
-    void TearDown() override
-    {
-        ShutDown();
-        QtViewDetach();
-        ecu.stop();
-    }
-    // Zorv-IV under the view against the fake ECU on COM1, started, its
-    // window active, with the page of tab in front once its reply is in.
+    // Started, its window active, with the page of tab in front once its
+    // reply is in.
     void StartOnTab(int tab, int reply)
     {
-        Reset(1366, 768, "");
-        ASSERT_TRUE(ecu.start(1));
-        ASSERT_EQ(StartUp(QtViewAttach), 0);
-        ASSERT_TRUE(RunUntilStarted());
+        ASSERT_NO_FATAL_FAILURE(StartAgainstTheEcu());
         QPointer<QWidget> window = QtViewPanelWidget(iMainPl);
         ASSERT_FALSE(window.isNull());
         window->activateWindow();
         ASSERT_TRUE(RunUntil([&] { return QApplication::activeWindow() == window; }));
-        int pages[TAB_COUNT] = {};
-        ASSERT_EQ(UiViewGetTabPages(iMainPl, iTabCtrl, pages, TAB_COUNT), TAB_COUNT);
         ecu.clearLog();
         ASSERT_EQ(UiInputSelectTab(iMainPl, iTabCtrl, pages[tab - 1]), 0);
         ASSERT_TRUE(ecu.waitForCommand(static_cast<uint8_t>(reply), 1, 20));
@@ -61,7 +51,6 @@ protected:
             return active == pages[tab - 1] && UiTestPendingCount() == 0;
         }, 20));
     }
-    zorvtest::FakeEcu ecu;
 };
 
 Bytes WordFrame(unsigned address, unsigned value)

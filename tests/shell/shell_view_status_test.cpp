@@ -24,32 +24,13 @@
 #include "shell/shell.h"
 #include "tests/fakes/ecu/fake_ecu.h"
 #include "tests/shell/shell_support.h"
+#include "tests/shell/shell_view_fixture.h"
 
 using namespace shelltest;
 
 namespace {
 
-class ShellViewStatus : public ::testing::Test {
-protected:
-    void TearDown() override
-    {
-        ShutDown();
-        QtViewDetach();
-        ecu.stop();
-    }
-    // Zorv-IV under the view against the fake ECU on COM1, started, with
-    // the tab pages in pages.
-    void StartAgainstTheEcu()
-    {
-        Reset(1366, 768, "");
-        ASSERT_TRUE(ecu.start(1));
-        ASSERT_EQ(StartUp(QtViewAttach), 0);
-        ASSERT_TRUE(RunUntilStarted());
-        ASSERT_EQ(UiViewGetTabPages(iMainPl, iTabCtrl, pages, TAB_COUNT), TAB_COUNT);
-    }
-    zorvtest::FakeEcu ecu;
-    int pages[TAB_COUNT] = {};
-};
+using ShellViewStatus = ShellViewTest;
 
 QString Shown()
 {
